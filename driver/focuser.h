@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/bool16.h"
+#include "platform/driver_ports.h"
+
+namespace pextor {
+
+// The ASCOM Focuser for the PEXTOR: a relative, timed focuser whose step is one millisecond
+// of motor run. Members follow the interface's slot order. Apartment-threaded: calls arrive
+// one at a time on the creating thread, and may re-enter only while Move waits or the setup
+// dialog runs. Every failure is an ErrorRecord.
+class Focuser {
+ public:
+  // Builds the helpers, sets the device type and registers the driver; a helper failure
+  // fails the construction with that error.
+  explicit Focuser(DriverPorts& ports);
+
+  Bool16 Absolute() const;       // always False
+  Bool16 IsMoving() const;       // m_Moving
+  Bool16 Link() const;           // m_Linked
+  void Link(Bool16 newVal);      // connect when non-zero, disconnect when zero
+  std::int32_t MaxIncrement() const;  // always 1000
+  std::int32_t MaxStep() const;       // always 1000
+  std::int32_t Position() const;      // not implemented
+  double StepSize() const;            // not implemented
+  Bool16 TempComp() const;            // always False
+  void TempComp(Bool16 newVal);       // not implemented
+  Bool16 TempCompAvailable() const;   // always False
+  double Temperature() const;         // not implemented
+  void Halt();                        // motor off
+  void Move(std::int32_t Position);   // runs the motor |Position| ms; returns when done
+  void SetupDialog();                 // the modal setup dialog, then the LED setting
+
+ private:
+  std::int16_t ReadSetting(std::string_view name);
+  void StopAfterFailedMove(std::int16_t led) noexcept;
+
+  DriverPorts& m_Ports;
+  std::unique_ptr<DriverUtil> m_Util;
+  std::unique_ptr<ProfileStore> m_DriverProfile;
+  std::unique_ptr<Controller> m_Controller;
+  Bool16 m_Linked = kFalse16;
+  Bool16 m_Moving = kFalse16;
+};
+
+}  // namespace pextor

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+namespace pextor {
+
+// The controller library as the driver calls it: one member per entry point it uses.
+// Results other than PEXTOR_Open's are not looked at, so they are not returned.
+class Controller {
+ public:
+  virtual ~Controller() = default;
+
+  // Low 16 bits non-zero mean the controller is open.
+  virtual std::int32_t PEXTOR_Open() = 0;
+  virtual void PEXTOR_Reset() = 0;
+  virtual void PEXTOR_Close() = 0;
+  virtual void PEXTOR_FocuserSpeed(std::int16_t speed) = 0;
+  virtual void PEXTOR_PWMFreq(std::int16_t selector) = 0;
+  virtual void PEXTOR_FocuserForward() = 0;
+  virtual void PEXTOR_FocuserReverse() = 0;
+  virtual void PEXTOR_FocuserOff() = 0;
+  virtual void PEXTOR_LEDRed() = 0;
+  virtual void PEXTOR_LEDGreen() = 0;
+  virtual void PEXTOR_LEDOff() = 0;
+};
+
+}  // namespace pextor

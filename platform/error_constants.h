@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/error_record.h"
+
+// Error numbers and message texts of the driver, in one place.
+namespace pextor::ErrorConstants {
+
+inline constexpr std::string_view DriverID = "PEXTOR.Focuser";
+inline constexpr std::string_view DriverDescription = "Pellanvord PEXTOR Focus Motor Controller";
+inline constexpr std::string_view DeviceType = "Focuser";
+inline constexpr std::string_view ErrSource = "ASCOM Focuser Driver for Pellanvord PEXTOR";
+
+inline constexpr std::int32_t ErrNotImplemented = static_cast<std::int32_t>(0x80040400u);
+inline constexpr std::int32_t ErrNotConnected = static_cast<std::int32_t>(0x80040401u);
+// Driver-specific range of the ASCOM standard.
+inline constexpr std::int32_t ErrMoveOutOfRange = static_cast<std::int32_t>(0x80040500u);
+
+// The conversion and library errors carry the numbers a user of this platform knows from
+// its runtime; the COM layer turns them into 0x800A00xx.
+inline constexpr std::int32_t ErrOverflow = 6;
+inline constexpr std::int32_t ErrTypeMismatch = 13;
+inline constexpr std::int32_t ErrDllLoad = 48;
+inline constexpr std::int32_t ErrFileNotFound = 53;
+inline constexpr std::int32_t ErrDllEntryPoint = 453;
+
+inline constexpr std::string_view MsgNotImplemented = " is not implemented in this driver.";
+inline constexpr std::string_view MsgNotConnected = "The PEXTOR is not connected.";
+inline constexpr std::string_view MsgOverflow = "Overflow";
+inline constexpr std::string_view MsgTypeMismatch = "Type mismatch";
+
+inline ErrorRecord MakeError(std::int32_t number, std::string description) {
+  return ErrorRecord(number, std::string(ErrSource), std::move(description));
+}
+
+// memberText is the accessor's own text, e.g. "Property Get Position".
+inline ErrorRecord NotImplemented(std::string_view memberText) {
+  return MakeError(ErrNotImplemented, std::string(memberText) + std::string(MsgNotImplemented));
+}
+
+inline ErrorRecord NotConnected() {
+  return MakeError(ErrNotConnected, "Property Let Link " + std::string(MsgNotConnected));
+}
+
+inline ErrorRecord TypeMismatch() { return MakeError(ErrTypeMismatch, std::string(MsgTypeMismatch)); }
+inline ErrorRecord Overflow() { return MakeError(ErrOverflow, std::string(MsgOverflow)); }
+
+}  // namespace pextor::ErrorConstants

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace pextor {
+
+// The driver helper's profile store. Every operation reports failure as an ErrorRecord.
+class ProfileStore {
+ public:
+  virtual ~ProfileStore() = default;
+
+  // Later operations on this object address that device type.
+  virtual void ProfileDeviceType(std::string_view deviceType) = 0;
+  // Lists driverId for the device type, with the description.
+  virtual void ProfileRegister(std::string_view driverId, std::string_view description) = 0;
+  // The text last written under name, or empty text when none was ever written.
+  virtual std::string ProfileRead(std::string_view driverId, std::string_view name,
+                                  std::string_view subKey) = 0;
+  virtual void ProfileWrite(std::string_view driverId, std::string_view name,
+                            std::string_view value, std::string_view subKey) = 0;
+};
+
+}  // namespace pextor

@@ -1,0 +1,1 @@
+// The conversions of settings.h.

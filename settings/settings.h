@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The four stored settings: names, text forms and conversions. Pure functions.
+namespace pextor::settings {
+
+inline constexpr std::string_view SettingSpeed = "Speed";
+inline constexpr std::string_view SettingReversed = "Reversed";
+inline constexpr std::string_view SettingPWMFreq = "PWMFreq";
+inline constexpr std::string_view SettingLEDEnabled = "LEDEnabled";
+
+// Decimal digits of n, preceded by one space when n >= 0, by '-' when negative.
+std::string IntToSetting(std::int32_t n);
+
+// Blanks around allowed; optional sign, digits, optional fraction with decimalSeparator,
+// optional exponent; rounded to nearest, halves to even; signed 16-bit range.
+// Throws ErrorRecord 13 (Type mismatch) for empty or non-numeric text, 6 (Overflow) when
+// out of range.
+std::int16_t SettingToInt(std::string_view text, std::string_view decimalSeparator);
+
+// The leading-number reading: blanks, tabs and line feeds ignored wherever they stand, the
+// longest numeric prefix with '.' as separator (0 when none), rounded down, signed 16-bit.
+// Throws ErrorRecord 6 (Overflow) out of range.
+std::int16_t LeadingNumber(std::string_view text);
+
+}  // namespace pextor::settings
