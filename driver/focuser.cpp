@@ -1,1 +1,125 @@
-// The Focuser.
+#include "driver/focuser.h"
+
+#include <limits>
+
+#include "platform/error_constants.h"
+#include "settings/settings.h"
+#include "settings/stored_setting.h"
+
+namespace pextor {
+
+namespace ec = ErrorConstants;
+namespace st = settings;
+
+namespace {
+constexpr std::int32_t kMaxIncrement = 1000;
+constexpr std::int32_t kMaxStep = 1000;
+}  // namespace
+
+Focuser::Focuser(DriverPorts& ports)
+    : m_Ports(ports),
+      m_Util(ports.CreateDriverUtil()),
+      m_DriverProfile(ports.CreateProfileStore()),
+      m_Controller(ports.CreateController()) {
+  m_DriverProfile->ProfileDeviceType(ec::DeviceType);
+  m_DriverProfile->ProfileRegister(ec::DriverID, ec::DriverDescription);
+  m_Linked = kFalse16;
+  m_Moving = kFalse16;
+}
+
+Bool16 Focuser::Absolute() const { return kFalse16; }
+Bool16 Focuser::IsMoving() const { return ToBool16(m_Moving != 0); }
+Bool16 Focuser::Link() const { return m_Linked; }
+
+void Focuser::Link(Bool16 newVal) {
+  const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
+  if (newVal == 0) {
+    m_Controller->PEXTOR_FocuserOff();
+    m_Controller->PEXTOR_LEDRed();  // whatever led says
+    m_Controller->PEXTOR_Close();
+    m_Linked = kFalse16;
+    return;
+  }
+  if ((m_Controller->PEXTOR_Open() & 0xFFFF) == 0) throw ec::NotConnected();
+  m_Controller->PEXTOR_Reset();
+  if (led == 0) m_Controller->PEXTOR_LEDOff();
+  m_Linked = kTrue16;
+  m_Moving = kFalse16;
+}
+
+std::int32_t Focuser::MaxIncrement() const { return kMaxIncrement; }
+std::int32_t Focuser::MaxStep() const { return kMaxStep; }
+std::int32_t Focuser::Position() const { throw ec::NotImplemented("Property Get Position"); }
+double Focuser::StepSize() const { throw ec::NotImplemented("Property Get StepSize"); }
+Bool16 Focuser::TempComp() const { return kFalse16; }
+void Focuser::TempComp(Bool16) { throw ec::NotImplemented("Property Let TempComp"); }
+Bool16 Focuser::TempCompAvailable() const { return kFalse16; }
+double Focuser::Temperature() const { throw ec::NotImplemented("Property Get Temperature"); }
+
+void Focuser::Halt() { m_Controller->PEXTOR_FocuserOff(); }
+
+void Focuser::Move(std::int32_t Position) {
+  // The most negative count has no opposite; clamping it would run the motor for weeks.
+  if (Position == std::numeric_limits<std::int32_t>::min()) {
+    throw ec::MakeError(ec::ErrMoveOutOfRange,
+                        "Method Move Position -2147483648 is out of range: a move runs at most "
+                        "2147483647 ms in either direction.");
+  }
+  const std::int16_t rev = ReadSetting(st::SettingReversed);
+  const std::int16_t speed = ReadSetting(st::SettingSpeed);
+  const std::int16_t pwm = ReadSetting(st::SettingPWMFreq);
+  const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
+
+  m_Controller->PEXTOR_FocuserSpeed(speed);
+  m_Controller->PEXTOR_PWMFreq(pwm);
+  if (Position == 0) return;
+
+  const bool outward = Position > 0;
+  m_Moving = kTrue16;
+  try {
+    if (led == 1) m_Controller->PEXTOR_LEDGreen();
+    if (outward != (rev == 1)) {
+      m_Controller->PEXTOR_FocuserForward();
+    } else {
+      m_Controller->PEXTOR_FocuserReverse();
+    }
+    m_Util->UtilDelay(outward ? Position : -Position);
+  } catch (...) {
+    // A motor must never be left running by an error.
+    StopAfterFailedMove(led);
+    throw;
+  }
+  m_Controller->PEXTOR_FocuserOff();
+  m_Moving = kFalse16;
+  if (led == 1) m_Controller->PEXTOR_LEDRed();
+}
+
+void Focuser::SetupDialog() {
+  m_Ports.ShowSetupDialog(ec::DriverID);
+  if (ReadSetting(st::SettingLEDEnabled) != 0) {
+    m_Controller->PEXTOR_LEDRed();
+  } else {
+    m_Controller->PEXTOR_LEDOff();
+  }
+}
+
+std::int16_t Focuser::ReadSetting(std::string_view name) {
+  return st::ReadSettingInt(*m_DriverProfile, ec::DriverID, name);
+}
+
+void Focuser::StopAfterFailedMove(std::int16_t led) noexcept {
+  // The original failure is what the client must see; a failing clean-up call adds nothing.
+  try {
+    m_Controller->PEXTOR_FocuserOff();
+  } catch (...) {
+  }
+  m_Moving = kFalse16;
+  if (led == 1) {
+    try {
+      m_Controller->PEXTOR_LEDRed();
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace pextor

@@ -25,11 +25,18 @@ inline constexpr std::int32_t ErrTypeMismatch = 13;
 inline constexpr std::int32_t ErrDllLoad = 48;
 inline constexpr std::int32_t ErrFileNotFound = 53;
 inline constexpr std::int32_t ErrDllEntryPoint = 453;
+// A value a dialog control does not take (a check box is ticked or not).
+inline constexpr std::int32_t ErrInvalidPropertyValue = 380;
 
 inline constexpr std::string_view MsgNotImplemented = " is not implemented in this driver.";
 inline constexpr std::string_view MsgNotConnected = "The PEXTOR is not connected.";
 inline constexpr std::string_view MsgOverflow = "Overflow";
 inline constexpr std::string_view MsgTypeMismatch = "Type mismatch";
+inline constexpr std::string_view MsgInvalidPropertyValue = "Invalid property value";
+// The controller library's, each followed by what was not found or loaded.
+inline constexpr std::string_view MsgFileNotFound = "File not found: ";
+inline constexpr std::string_view MsgDllLoad = "Error in loading DLL ";
+inline constexpr std::string_view MsgDllEntryPoint = "Can't find DLL entry point ";
 
 inline ErrorRecord MakeError(std::int32_t number, std::string description) {
   return ErrorRecord(number, std::string(ErrSource), std::move(description));

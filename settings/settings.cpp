@@ -1,1 +1,59 @@
-// The conversions of settings.h.
+#include "settings/settings.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "platform/error_constants.h"
+#include "settings/exact_decimal.h"
+
+// One grammar of numbers serves both readings (see ScanDecimal): "5." and ".5" are
+// numbers, a sign must touch its digits ("- 5" is not one), an exponent needs digits
+// ("1e" is not one), and there are no hexadecimal forms or digit grouping ("&H10",
+// "1,000" with a point as separator are not numbers).
+namespace pextor::settings {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::int16_t ToInt16(const ExactDecimal& value, Rounding rounding) {
+  const std::optional<std::int32_t> n = ToInteger(value, rounding);
+  if (!n || *n < std::numeric_limits<std::int16_t>::min() ||
+      *n > std::numeric_limits<std::int16_t>::max()) {
+    throw ErrorConstants::Overflow();
+  }
+  return static_cast<std::int16_t>(*n);
+}
+
+}  // namespace
+
+std::string IntToSetting(std::int32_t n) {
+  // Widened first: the magnitude of the lowest 32-bit value does not fit in 32 bits.
+  const std::int64_t wide = n;
+  return (wide < 0 ? "-" : " ") + std::to_string(wide < 0 ? -wide : wide);
+}
+
+std::int16_t SettingToInt(std::string_view text, std::string_view decimalSeparator) {
+  const std::string_view number = TrimBlanks(text);
+  const std::optional<ScannedDecimal> scanned = ScanDecimal(number, decimalSeparator);
+  if (!scanned || scanned->length != number.size()) throw ErrorConstants::TypeMismatch();
+  return ToInt16(scanned->value, Rounding::NearestHalfEven);
+}
+
+std::int16_t LeadingNumber(std::string_view text) {
+  // Only these three are dropped; a carriage return ends the number like any other text.
+  std::string packed(text);
+  std::erase_if(packed, [](char c) { return c == ' ' || c == '\t' || c == '\n'; });
+  const std::optional<ScannedDecimal> scanned = ScanDecimal(packed, ".");
+  if (!scanned) return 0;
+  return ToInt16(scanned->value, Rounding::Floor);
+}
+
+}  // namespace pextor::settings

@@ -1,0 +1,17 @@
+#pragma once
+#include <filesystem>
+#include <string_view>
+
+#include "platform/windows/windows_ports.h"
+
+namespace pextor::component {
+
+// The ports a Focuser of this component is built from: the Windows ones, found next to
+// the component file, plus the component's own setup dialog.
+class ComponentPorts final : public WindowsPorts {
+ public:
+  ComponentPorts();
+  void ShowSetupDialog(std::string_view driverId) override;
+};
+
+}  // namespace pextor::component

@@ -1,0 +1,74 @@
+#pragma once
+#include <windows.h>
+#include <oaidl.h>
+
+#include <atomic>
+
+#include "component_ports.h"
+#include "driver/focuser.h"
+#include "module.h"
+#include "pextor_h.h"
+#include "type_info.h"
+
+namespace pextor::component {
+
+// The COM face of one pextor::Focuser: the dual interface _Focuser, whose dispatch half is
+// driven by the type library, and ISupportErrorInfo. Adapter only: every member hands the
+// call to the core, and what the core throws becomes the call's HRESULT and error info.
+class FocuserObject final : public _Focuser, public ISupportErrorInfo {
+ public:
+  // Builds the object (and with it the core, which registers the driver in the profile)
+  // and hands out its iid interface.
+  static HRESULT Create(REFIID iid, void** object) noexcept;
+
+  // IUnknown
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+
+  // IDispatch
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+  STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+  STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
+                             DISPID* ids) override;
+  STDMETHODIMP Invoke(DISPID member, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+                      VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
+
+  // _Focuser, in slot order
+  STDMETHODIMP get_Absolute(VARIANT_BOOL* pVal) override;
+  STDMETHODIMP get_IsMoving(VARIANT_BOOL* pVal) override;
+  STDMETHODIMP get_Link(VARIANT_BOOL* pVal) override;
+  STDMETHODIMP put_Link(VARIANT_BOOL newVal) override;
+  STDMETHODIMP get_MaxIncrement(LONG* pVal) override;
+  STDMETHODIMP get_MaxStep(LONG* pVal) override;
+  STDMETHODIMP get_Position(LONG* pVal) override;
+  STDMETHODIMP get_StepSize(DOUBLE* pVal) override;
+  STDMETHODIMP get_TempComp(VARIANT_BOOL* pVal) override;
+  STDMETHODIMP put_TempComp(VARIANT_BOOL newVal) override;
+  STDMETHODIMP get_TempCompAvailable(VARIANT_BOOL* pVal) override;
+  STDMETHODIMP get_Temperature(DOUBLE* pVal) override;
+  STDMETHODIMP Halt() override;
+  STDMETHODIMP Move(LONG Position) override;
+  STDMETHODIMP SetupDialog() override;
+
+  // ISupportErrorInfo
+  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
+
+ private:
+  FocuserObject();
+  ~FocuserObject() = default;
+
+  // Stores what read() returns in *out; E_POINTER for a null out.
+  template <typename Out, typename Read>
+  HRESULT Get(Out* out, Read&& read) noexcept;
+  template <typename Body>
+  HRESULT Run(Body&& body) noexcept;
+
+  ModuleLock moduleLock_;
+  std::atomic<ULONG> references_{1};
+  FocuserTypeInfo typeInfo_;
+  ComponentPorts ports_;  // before focuser_, which keeps a reference to it
+  Focuser focuser_;
+};
+
+}  // namespace pextor::component

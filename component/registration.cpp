@@ -1,0 +1,146 @@
+// DllRegisterServer and DllUnregisterServer: the class, its programmatic id, the interface
+// and the type library in the component registry, and the driver in the ASCOM profile.
+//
+// A 32-bit and a 64-bit build share one CLSID, each registered in its own registry view.
+// CLSID and Interface keys are per view; the programmatic id and the TypeLib key are shared
+// by both views, so unregistering one bitness leaves them while the other is registered.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <memory>
+#include <string>
+
+#include "com_error.h"
+#include "component_ports.h"
+#include "module.h"
+#include "pextor_h.h"
+#include "platform/error_constants.h"
+#include "platform/windows/wide_text.h"
+#include "registry_tree.h"
+#include "type_info.h"
+
+namespace pextor::component {
+
+namespace {
+
+namespace ec = ErrorConstants;
+
+#ifdef _WIN64
+constexpr wchar_t kPlatform[] = L"win64";
+constexpr REGSAM kOtherView = KEY_WOW64_32KEY;
+#else
+constexpr wchar_t kPlatform[] = L"win32";
+constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
+#endif
+// The standard marshaler for automation-compatible interfaces, driven by the type library.
+constexpr wchar_t kTypeLibMarshaler[] = L"{00020424-0000-0000-C000-000000000046}";
+constexpr wchar_t kTypeLibVersion[] = L"1.0";
+
+std::wstring GuidText(REFGUID guid) {
+  wchar_t text[40] = {};
+  ::StringFromGUID2(guid, text, 40);
+  return text;
+}
+
+struct BstrFree {
+  void operator()(BSTR text) const noexcept { ::SysFreeString(text); }
+};
+using UniqueBstr = std::unique_ptr<OLECHAR, BstrFree>;
+
+// The help string the type library gives the library (index -1) or one of its types.
+std::wstring HelpString(ITypeLib& library, INT index) {
+  BSTR text = nullptr;
+  ThrowIfFailed(library.GetDocumentation(index, nullptr, &text, nullptr, nullptr),
+                "Reading the type library's help strings");
+  const UniqueBstr owned(text);
+  return owned ? std::wstring(owned.get()) : std::wstring();
+}
+
+INT IndexOfType(ITypeLib& library, REFGUID guid) {
+  Microsoft::WRL::ComPtr<ITypeInfo> info;
+  ThrowIfFailed(library.GetTypeInfoOfGuid(guid, &info), "Finding the class in the type library");
+  UINT index = 0;
+  Microsoft::WRL::ComPtr<ITypeLib> owner;
+  ThrowIfFailed(info->GetContainingTypeLib(&owner, &index),
+                "Finding the class in the type library");
+  return static_cast<INT>(index);
+}
+
+struct Keys {
+  std::wstring progId = win::ToWide(ec::DriverID);
+  std::wstring clsid = L"CLSID\\" + GuidText(CLSID_Focuser);
+  std::wstring iface = L"Interface\\" + GuidText(IID__Focuser);
+  std::wstring typeLib = L"TypeLib\\" + GuidText(LIBID_PEXTOR);
+  std::wstring typeLibVersion = typeLib + L"\\" + kTypeLibVersion;
+  std::wstring typeLibPlatform = typeLibVersion + L"\\0\\" + kPlatform;
+};
+
+void RegisterClasses() {
+  const Keys keys;
+  const std::wstring path = ModulePath().wstring();
+  const std::wstring folder = ModulePath().parent_path().wstring();
+  const auto library = LoadComponentTypeLib();
+  const std::wstring classText =
+      HelpString(*library.Get(), IndexOfType(*library.Get(), CLSID_Focuser));
+  const std::wstring libraryText = HelpString(*library.Get(), -1);
+  const std::wstring libid = GuidText(LIBID_PEXTOR);
+
+  WriteText(HKEY_CLASSES_ROOT, keys.clsid, L"", classText);
+  WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\InprocServer32", L"", path);
+  WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\InprocServer32", L"ThreadingModel", L"Apartment");
+  WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\ProgID", L"", keys.progId);
+  WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\TypeLib", L"", libid);
+  WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\Version", L"", kTypeLibVersion);
+
+  WriteText(HKEY_CLASSES_ROOT, keys.progId, L"", classText);
+  WriteText(HKEY_CLASSES_ROOT, keys.progId + L"\\CLSID", L"", GuidText(CLSID_Focuser));
+
+  WriteText(HKEY_CLASSES_ROOT, keys.typeLibVersion, L"", libraryText);
+  WriteText(HKEY_CLASSES_ROOT, keys.typeLibPlatform, L"", path);
+  WriteText(HKEY_CLASSES_ROOT, keys.typeLibVersion + L"\\FLAGS", L"", L"0");
+  WriteText(HKEY_CLASSES_ROOT, keys.typeLibVersion + L"\\HELPDIR", L"", folder);
+
+  // Lets _Focuser be marshalled to other apartments through the type library.
+  WriteText(HKEY_CLASSES_ROOT, keys.iface, L"", L"_Focuser");
+  WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\ProxyStubClsid", L"", kTypeLibMarshaler);
+  WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\ProxyStubClsid32", L"", kTypeLibMarshaler);
+  WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\TypeLib", L"", libid);
+  WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\TypeLib", L"Version", kTypeLibVersion);
+}
+
+void UnregisterClasses() {
+  const Keys keys;
+  DeleteTree(HKEY_CLASSES_ROOT, keys.clsid);
+  DeleteTree(HKEY_CLASSES_ROOT, keys.iface);
+  DeleteTree(HKEY_CLASSES_ROOT, keys.typeLibPlatform);
+  // HKCR of the other view is not reachable with a view flag; its machine part is.
+  if (KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Classes\\" + keys.clsid, kOtherView)) return;
+  DeleteTree(HKEY_CLASSES_ROOT, keys.typeLib);
+  DeleteTree(HKEY_CLASSES_ROOT, keys.progId);
+}
+
+// Lists the driver in the ASCOM profile so that the Chooser offers it before any object
+// was ever created; each object creation repeats it.
+void RegisterInProfile() {
+  ComponentPorts ports;
+  const auto profile = ports.CreateProfileStore();
+  profile->ProfileDeviceType(ec::DeviceType);
+  profile->ProfileRegister(ec::DriverID, ec::DriverDescription);
+}
+
+}  // namespace
+
+}  // namespace pextor::component
+
+namespace pc = pextor::component;
+
+STDAPI DllRegisterServer() {
+  return pc::Guarded(GUID_NULL, [] {
+    pc::RegisterClasses();
+    pc::RegisterInProfile();
+  });
+}
+
+STDAPI DllUnregisterServer() {
+  return pc::Guarded(GUID_NULL, [] { pc::UnregisterClasses(); });
+}

@@ -1,0 +1,38 @@
+#include "type_info.h"
+
+#include <string>
+
+#include "module.h"
+#include "pextor_h.h"
+#include "platform/error_constants.h"
+
+namespace pextor::component {
+
+using Microsoft::WRL::ComPtr;
+
+void ThrowIfFailed(HRESULT hr, const char* what) {
+  if (SUCCEEDED(hr)) return;
+  throw ErrorConstants::MakeError(static_cast<std::int32_t>(hr), std::string(what) + " failed");
+}
+
+ComPtr<ITypeLib> LoadComponentTypeLib() {
+  ComPtr<ITypeLib> library;
+  ThrowIfFailed(::LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &library),
+                "Loading the type library of PEXTOR_ASCOM.dll");
+  return library;
+}
+
+FocuserTypeInfo LoadFocuserTypeInfo() {
+  FocuserTypeInfo info;
+  ThrowIfFailed(LoadComponentTypeLib()->GetTypeInfoOfGuid(IID__Focuser, &info.dispatch),
+                "Finding _Focuser in the type library");
+  // For a dual interface the vtable half is the dispinterface's implemented type -1.
+  HREFTYPE vtableType = 0;
+  ThrowIfFailed(info.dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableType),
+                "Finding the vtable of _Focuser");
+  ThrowIfFailed(info.dispatch->GetRefTypeInfo(vtableType, &info.vtable),
+                "Loading the vtable of _Focuser");
+  return info;
+}
+
+}  // namespace pextor::component

@@ -1,0 +1,23 @@
+#pragma once
+#include <windows.h>
+#include <oaidl.h>
+#include <wrl/client.h>
+
+// The type library embedded in this component file (resource 1 TYPELIB).
+namespace pextor::component {
+
+// Loads it from the component's own path without touching the registry. Throws ErrorRecord.
+Microsoft::WRL::ComPtr<ITypeLib> LoadComponentTypeLib();
+
+// _Focuser as seen through IDispatch (the dispinterface) and as the vtable interface that
+// DispInvoke calls into.
+struct FocuserTypeInfo {
+  Microsoft::WRL::ComPtr<ITypeInfo> dispatch;
+  Microsoft::WRL::ComPtr<ITypeInfo> vtable;
+};
+FocuserTypeInfo LoadFocuserTypeInfo();
+
+// Throws an ErrorRecord numbered hr when hr is a failure; what names the failed step.
+void ThrowIfFailed(HRESULT hr, const char* what);
+
+}  // namespace pextor::component

@@ -1,0 +1,19 @@
+#include "platform/windows/profile_mutex_lock.h"
+
+#include "platform/windows/win32_error.h"
+
+namespace pextor::win {
+
+ProfileMutexLock::ProfileMutexLock()
+    : mutex_(::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex")) {
+  if (!mutex_) throw Win32Error(::GetLastError(), "Profile store: cannot open ASCOMProfileMutex");
+  const DWORD result = ::WaitForSingleObject(mutex_.get(), INFINITE);
+  if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {
+    throw Win32Error(result == WAIT_FAILED ? ::GetLastError() : result,
+                     "Profile store: cannot lock ASCOMProfileMutex");
+  }
+}
+
+ProfileMutexLock::~ProfileMutexLock() { ::ReleaseMutex(mutex_.get()); }
+
+}  // namespace pextor::win

@@ -1,0 +1,110 @@
+#include "platform/windows/registry_profile_store.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/error_constants.h"
+#include "platform/windows/profile_mutex_lock.h"
+#include "platform/windows/unique_handles.h"
+#include "platform/windows/wide_text.h"
+#include "platform/windows/win32_error.h"
+
+namespace pextor {
+namespace {
+
+constexpr std::wstring_view kProfileRoot = L"SOFTWARE\\ASCOM\\";
+// The profile is shared by drivers of both bitnesses, so it always lives in the 32-bit view.
+constexpr REGSAM kProfileView = KEY_WOW64_32KEY;
+
+std::wstring FullPath(const std::string& driverKey) {
+  return std::wstring(kProfileRoot) + win::ToWide(driverKey);
+}
+
+// Opens (creating when absent) the key for writing.
+win::UniqueKey CreateKey(const std::string& driverKey, const std::string& whatFailed) {
+  win::UniqueKey key;
+  const LSTATUS status =
+      ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, FullPath(driverKey).c_str(), 0, nullptr, 0,
+                        KEY_SET_VALUE | kProfileView, nullptr, key.put(), nullptr);
+  if (status != ERROR_SUCCESS) throw win::Win32Error(static_cast<DWORD>(status), whatFailed);
+  return key;
+}
+
+void SetText(HKEY key, const wchar_t* name, std::string_view value,
+             const std::string& whatFailed) {
+  const std::wstring wide = win::ToWide(value);
+  const auto bytes = static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t));
+  const LSTATUS status = ::RegSetValueExW(key, name, 0, REG_SZ,
+                                          reinterpret_cast<const BYTE*>(wide.c_str()), bytes);
+  if (status != ERROR_SUCCESS) throw win::Win32Error(static_cast<DWORD>(status), whatFailed);
+}
+
+}  // namespace
+
+void RegistryProfileStore::ProfileDeviceType(std::string_view deviceType) {
+  deviceType_ = deviceType;
+}
+
+std::string RegistryProfileStore::DriverKey(std::string_view driverId,
+                                            std::string_view subKey) const {
+  if (deviceType_.empty()) {
+    throw ErrorConstants::MakeError(static_cast<std::int32_t>(E_UNEXPECTED),
+                                    "Profile store: no device type set");
+  }
+  std::string key = deviceType_ + " Drivers\\" + std::string(driverId);
+  if (!subKey.empty()) key += "\\" + std::string(subKey);
+  return key;
+}
+
+void RegistryProfileStore::ProfileRegister(std::string_view driverId,
+                                           std::string_view description) {
+  const std::string driverKey = DriverKey(driverId, {});
+  const std::string whatFailed = "Profile store: cannot register " + driverKey;
+  win::ProfileMutexLock lock;
+  const win::UniqueKey key = CreateKey(driverKey, whatFailed);
+  SetText(key.get(), nullptr, description, whatFailed);
+}
+
+std::string RegistryProfileStore::ProfileRead(std::string_view driverId, std::string_view name,
+                                              std::string_view subKey) {
+  const std::string driverKey = DriverKey(driverId, subKey);
+  const std::string whatFailed =
+      "Profile store: cannot read \"" + std::string(name) + "\" under " + driverKey;
+  const std::wstring wideName = win::ToWide(name);
+  win::ProfileMutexLock lock;
+
+  win::UniqueKey key;
+  LSTATUS status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, FullPath(driverKey).c_str(), 0,
+                                   KEY_QUERY_VALUE | kProfileView, key.put());
+  if (status == ERROR_FILE_NOT_FOUND) return {};
+  if (status != ERROR_SUCCESS) throw win::Win32Error(static_cast<DWORD>(status), whatFailed);
+
+  // The value may grow between the size query and the read (another process writing).
+  DWORD bytes = 0;
+  std::vector<wchar_t> buffer;
+  do {
+    buffer.resize(bytes / sizeof(wchar_t) + 1);
+    bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+    status = ::RegGetValueW(key.get(), nullptr, wideName.c_str(), RRF_RT_REG_SZ, nullptr,
+                            buffer.data(), &bytes);
+  } while (status == ERROR_MORE_DATA);
+  if (status == ERROR_FILE_NOT_FOUND) return {};
+  if (status != ERROR_SUCCESS) throw win::Win32Error(static_cast<DWORD>(status), whatFailed);
+  // bytes counts the terminating null.
+  const std::size_t length = bytes / sizeof(wchar_t);
+  return win::ToUtf8(std::wstring_view(buffer.data(), length > 0 ? length - 1 : 0));
+}
+
+void RegistryProfileStore::ProfileWrite(std::string_view driverId, std::string_view name,
+                                        std::string_view value, std::string_view subKey) {
+  const std::string driverKey = DriverKey(driverId, subKey);
+  const std::string whatFailed =
+      "Profile store: cannot write \"" + std::string(name) + "\" under " + driverKey;
+  const std::wstring wideName = win::ToWide(name);
+  win::ProfileMutexLock lock;
+  const win::UniqueKey key = CreateKey(driverKey, whatFailed);
+  SetText(key.get(), wideName.c_str(), value, whatFailed);
+}
+
+}  // namespace pextor

@@ -1,0 +1,44 @@
+#include "platform/windows/windows_ports.h"
+
+#include <windows.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/controller_library/module1.h"
+#include "platform/windows/precise_delay.h"
+#include "platform/windows/registry_profile_store.h"
+#include "platform/windows/win32_error.h"
+
+namespace pextor {
+namespace {
+
+std::filesystem::path SystemFolder() {
+  wchar_t buffer[MAX_PATH];
+  const UINT length = ::GetSystemDirectoryW(buffer, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    throw win::Win32Error(::GetLastError(), "Cannot find the system folder");
+  }
+  return std::filesystem::path(std::wstring(buffer, length));
+}
+
+}  // namespace
+
+WindowsPorts::WindowsPorts(std::filesystem::path componentFolder)
+    : componentFolder_(std::move(componentFolder)) {}
+
+std::unique_ptr<DriverUtil> WindowsPorts::CreateDriverUtil() {
+  return std::make_unique<PreciseDelay>();
+}
+
+std::unique_ptr<ProfileStore> WindowsPorts::CreateProfileStore() {
+  return std::make_unique<RegistryProfileStore>();
+}
+
+// The controller library ships next to the component; a maker's installation may have put
+// it into the system folder instead.
+std::unique_ptr<Controller> WindowsPorts::CreateController() {
+  return std::make_unique<Module1>(std::vector<std::filesystem::path>{componentFolder_, SystemFolder()});
+}
+
+}  // namespace pextor

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Every test of the project, from a fresh Debian 12 machine (as root): installs what is
+# needed, builds the native, sanitizer, 64-bit and 32-bit Windows trees, and runs their
+# suites (the Windows ones under Wine). Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+failed=()
+
+build() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+run_suite() {
+  echo "=== tests: $1"
+  ctest --preset "$1" -j "$2" || failed+=("$1")
+}
+
+for preset in native native-asan win64 win32; do
+  echo "=== build: $preset"
+  build "$preset"
+done
+
+run_suite native "$jobs"
+run_suite native-asan "$jobs"
+# The two Windows suites use separate Wine prefixes and can run side by side.
+pids=()
+for preset in win64 win32; do
+  ctest --preset "$preset" -j 4 > "build/$preset-tests.log" 2>&1 &
+  pids+=($!)
+done
+for i in 0 1; do
+  preset=$([ $i -eq 0 ] && echo win64 || echo win32)
+  status=0
+  wait "${pids[$i]}" || status=$?
+  echo "=== tests: $preset"
+  cat "build/$preset-tests.log"
+  [ $status -eq 0 ] || failed+=("$preset")
+done
+
+for extra in scripts/test-*.sh; do
+  [ -e "$extra" ] || continue
+  echo "=== $extra"
+  bash "$extra" || failed+=("$extra")
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "all suites passed"

@@ -1,0 +1,19 @@
+#pragma once
+#include <windows.h>
+
+#include <string_view>
+
+#include "platform/app_identity.h"
+#include "platform/driver_ports.h"
+
+namespace pextor {
+
+// Shows the setup dialog modally on the calling thread and returns once OK or Cancel has
+// closed it and its window is destroyed. One dialog instance per thread, made on first use
+// and kept (with its profile store); driverId becomes its m_DriverID before it loads.
+// While it runs, the modal loop serves calls queued for the thread. A failure inside the
+// dialog is raised here, after it has closed. module holds the dialog's resources.
+void RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& ports,
+                    std::string_view driverId);
+
+}  // namespace pextor

@@ -1,0 +1,50 @@
+#include <windows.h>
+
+#include <string>
+
+#include "simulator/system_services.h"
+
+namespace pextor::simulator {
+namespace {
+
+// The process environment itself, not the C runtime's copy taken at start-up, so a
+// variable set later by the host process is seen.
+bool ReadEnvironment(const wchar_t* name, std::wstring& value) {
+  const DWORD needed = ::GetEnvironmentVariableW(name, nullptr, 0);
+  if (needed == 0) return false;
+  value.resize(needed);
+  const DWORD length = ::GetEnvironmentVariableW(name, value.data(), needed);
+  if (length == 0 || length >= needed) return false;
+  value.resize(length);
+  return true;
+}
+
+}  // namespace
+
+std::int64_t MonotonicMicroseconds() {
+  static const LONGLONG frequency = [] {
+    LARGE_INTEGER value;
+    ::QueryPerformanceFrequency(&value);
+    return value.QuadPart;
+  }();
+  LARGE_INTEGER counter;
+  ::QueryPerformanceCounter(&counter);
+  // Split so that counter * 1e6 cannot overflow.
+  const LONGLONG seconds = counter.QuadPart / frequency;
+  const LONGLONG rest = counter.QuadPart % frequency;
+  return seconds * 1'000'000 + rest * 1'000'000 / frequency;
+}
+
+bool ControllerPresent() {
+  std::wstring value;
+  return !ReadEnvironment(L"PEXTOR_SIM_PRESENT", value) || value != L"0";
+}
+
+std::FILE* OpenLogFromEnvironment() {
+  std::wstring path;
+  if (!ReadEnvironment(L"PEXTOR_SIM_LOG", path) || path.empty()) return nullptr;
+  // Binary: lines end in '\n' on every platform, so one reader serves all logs.
+  return ::_wfopen(path.c_str(), L"ab");
+}
+
+}  // namespace pextor::simulator

@@ -1,0 +1,246 @@
+// Shows the real setup dialog through RunSetupDialog, with an in-memory profile store, while
+// a second thread plays the user; then checks what the dialog stored.
+//   setup_dialog_host_test SCENARIO      exit code 0 when every check passed
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/error_constants.h"
+#include "setup/win32/setup_dialog_runner.h"
+#include "setup/win32/setup_resource_ids.h"
+#include "tests/dialog/setup_dialog_robot.h"
+
+namespace pextor::dialog_test {
+namespace {
+
+namespace ec = ErrorConstants;
+
+constexpr std::int32_t kStoreFailure = static_cast<std::int32_t>(0x80040002u);
+
+struct StoreState {
+  std::map<std::string, std::string> values;
+  std::vector<std::string> writes;  // "name=value", in order
+  std::optional<std::string> failOn;
+};
+
+class MemoryStore final : public ProfileStore {
+ public:
+  explicit MemoryStore(StoreState& state) : m_State(state) {}
+  void ProfileDeviceType(std::string_view) override { FailIf("ProfileDeviceType"); }
+  void ProfileRegister(std::string_view, std::string_view) override {}
+  std::string ProfileRead(std::string_view, std::string_view name, std::string_view) override {
+    FailIf("ProfileRead");
+    const auto it = m_State.values.find(std::string(name));
+    return it == m_State.values.end() ? std::string() : it->second;
+  }
+  void ProfileWrite(std::string_view, std::string_view name, std::string_view value,
+                    std::string_view) override {
+    FailIf("ProfileWrite");
+    m_State.writes.push_back(std::string(name) + "=" + std::string(value));
+    m_State.values[std::string(name)] = value;
+  }
+
+ private:
+  void FailIf(std::string_view operation) {
+    if (m_State.failOn == operation) throw ec::MakeError(kStoreFailure, "store unavailable");
+  }
+  StoreState& m_State;
+};
+
+class TestPorts final : public DriverPorts {
+ public:
+  StoreState store;
+  int storesCreated = 0;
+
+  std::unique_ptr<DriverUtil> CreateDriverUtil() override { return nullptr; }
+  std::unique_ptr<Controller> CreateController() override { return nullptr; }
+  void ShowSetupDialog(std::string_view) override {}
+  std::unique_ptr<ProfileStore> CreateProfileStore() override {
+    ++storesCreated;
+    return std::make_unique<MemoryStore>(store);
+  }
+};
+
+// The robot on a thread of its own (the toolchain's threads are Win32 ones).
+class RobotThread {
+ public:
+  RobotThread(const std::vector<std::string>& actions, Checks& checks)
+      : m_Actions(actions), m_Checks(checks) {
+    m_Thread = CreateThread(nullptr, 0, &Main, this, 0, nullptr);
+    checks.Expect(m_Thread != nullptr, "the robot thread starts");
+  }
+  ~RobotThread() { Join(); }
+  RobotThread(const RobotThread&) = delete;
+  RobotThread& operator=(const RobotThread&) = delete;
+
+  void Join() {
+    if (m_Thread == nullptr) return;
+    WaitForSingleObject(m_Thread, INFINITE);
+    CloseHandle(m_Thread);
+    m_Thread = nullptr;
+  }
+
+ private:
+  static DWORD WINAPI Main(void* self) {
+    auto* robot = static_cast<RobotThread*>(self);
+    RunRobot(robot->m_Actions, robot->m_Checks);
+    return 0;
+  }
+
+  const std::vector<std::string>& m_Actions;
+  Checks& m_Checks;
+  HANDLE m_Thread = nullptr;
+};
+
+AppIdentity Identity(const std::string& folder = "C:\\windows") {
+  return {"Pellanvord PEXTOR ASCOM", 1, 3, 0, folder};
+}
+
+// One showing: the robot plays the user while this thread runs the dialog's modal loop.
+// Returns the number of the error RunSetupDialog raised, or 0.
+std::int32_t Show(TestPorts& ports, const AppIdentity& identity,
+                  const std::vector<std::string>& actions, Checks& checks) {
+  RobotThread robot(actions, checks);
+  std::int32_t raised = 0;
+  try {
+    RunSetupDialog(GetModuleHandleW(nullptr), identity, ports, ec::DriverID);
+  } catch (const ErrorRecord& e) {
+    raised = e.Number();
+  }
+  robot.Join();
+  return raised;
+}
+
+void FirstShowing(Checks& checks) {
+  TestPorts ports;
+  const auto raised = Show(ports, Identity(),
+                           {"find", "layout", "values", "255", "0", "1", "16x", "screenshot",
+                            "setup-dialog", "click", "cancel", "gone"},
+                           checks);
+  checks.ExpectEqual(raised, 0, "error raised");
+  checks.ExpectEqual(ports.store.writes.size(), std::size_t{0}, "writes after Cancel");
+
+  // The picture that ships: 48 x 56 pixels, 256 colours.
+  HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(PEXTOR_IDB_FOCUSER),
+                              MAKEINTRESOURCEW(2) /* RT_BITMAP */);
+  if (!checks.Expect(found != nullptr, "the picture is embedded")) return;
+  const auto* info =
+      static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(nullptr, found)));
+  checks.ExpectEqual(info->biWidth, 48L, "picture width");
+  checks.ExpectEqual(info->biHeight, 56L, "picture height");
+  checks.ExpectEqual(static_cast<int>(info->biBitCount), 8, "picture bits per pixel");
+  checks.ExpectEqual(static_cast<int>(info->biClrUsed), 256, "picture colours");
+}
+
+void SpeedCheckThenOK(Checks& checks) {
+  TestPorts ports;
+  const std::vector<std::string> user = {
+      "find",  "speed", "300",   "expect-speed", "255", "speed", "-5",       "expect-speed",
+      "0",     "speed", "abc",   "expect-speed", "255", "speed", "",         "expect-speed",
+      "255",   "speed", "40000", "expect-speed", "255", "speed", " 7 ",      "expect-speed",
+      " 7 ",   "speed", "2.5",   "expect-speed", "2.5", "click", "reversed", "click",
+      "led",   "click", "4x",    "values",       "2.5", "1",     "0",        "4x",
+      "click", "ok",    "gone"};
+  checks.ExpectEqual(Show(ports, Identity(), user, checks), 0, "error raised by OK");
+  const std::vector<std::string> expected = {"Speed=2.5", "Reversed= 1", "PWMFreq= 2",
+                                             "LEDEnabled= 0"};
+  checks.Expect(ports.store.writes == expected, "OK writes the four settings in order");
+
+  // The next showing starts from what OK stored, with the dialog's own store kept.
+  checks.ExpectEqual(
+      Show(ports, Identity(), {"find", "values", "2.5", "1", "0", "4x", "click", "cancel", "gone"},
+           checks),
+      0, "error raised by the second showing");
+  checks.ExpectEqual(ports.store.writes.size(), expected.size(), "writes after Cancel");
+  checks.ExpectEqual(ports.storesCreated, 1, "profile stores created");
+}
+
+void CancelKeepsTheStore(Checks& checks) {
+  TestPorts ports;
+  ports.store.values = {
+      {"Speed", "100"}, {"Reversed", " 0"}, {"LEDEnabled", " 1"}, {"PWMFreq", " 1"}};
+  const auto raised = Show(ports, Identity(),
+                           {"find", "values", "100", "0", "1", "1x", "speed", "17", "click",
+                            "reversed", "click", "led", "click", "16x", "click", "cancel", "gone"},
+                           checks);
+  checks.ExpectEqual(raised, 0, "error raised");
+  checks.ExpectEqual(ports.store.writes.size(), std::size_t{0}, "writes after Cancel");
+}
+
+void HelpWithoutThePage(Checks& checks) {
+  TestPorts ports;
+  const auto raised = Show(ports, Identity("C:\\pextor-no-such-folder"),
+                           {"find", "click", "help", "help-warning", "values", "255", "0", "1",
+                            "16x", "click", "cancel", "gone"},
+                           checks);
+  checks.ExpectEqual(raised, 0, "error raised");
+}
+
+void LoadFailuresCloseThenRaise(Checks& checks) {
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> values;
+    std::optional<std::string> failOn;
+    std::int32_t number;
+  } cases[] = {
+      {"Reversed not a number", {{"Reversed", "abc"}}, std::nullopt, ec::ErrTypeMismatch},
+      {"LEDEnabled 5", {{"LEDEnabled", " 5"}}, std::nullopt, ec::ErrInvalidPropertyValue},
+      {"store fails", {}, "ProfileRead", kStoreFailure},
+  };
+  for (const auto& c : cases) {
+    TestPorts ports;
+    ports.store.values = c.values;
+    ports.store.failOn = c.failOn;
+    std::int32_t raised = 0;
+    try {
+      RunSetupDialog(GetModuleHandleW(nullptr), Identity(), ports, ec::DriverID);
+    } catch (const ErrorRecord& e) {
+      raised = e.Number();
+    }
+    checks.ExpectEqual(raised, c.number, std::string(c.what) + ": error raised");
+    checks.Expect(FindWindowW(L"#32770", L"Pellanvord PEXTOR ASCOM Setup v1.3.0") == nullptr,
+                  std::string(c.what) + ": the dialog is closed when the error is raised");
+  }
+}
+
+}  // namespace
+}  // namespace pextor::dialog_test
+
+int main(int argc, char** argv) {
+  using namespace pextor::dialog_test;
+  const std::map<std::string, std::function<void(Checks&)>> scenarios = {
+      {"first-showing", FirstShowing},
+      {"speed-check-then-ok", SpeedCheckThenOK},
+      {"cancel-keeps-the-store", CancelKeepsTheStore},
+      {"help-without-the-page", HelpWithoutThePage},
+      {"load-failures", LoadFailuresCloseThenRaise},
+  };
+  const auto scenario = argc == 2 ? scenarios.find(argv[1]) : scenarios.end();
+  if (scenario == scenarios.end()) {
+    std::fprintf(stderr, "usage: setup_dialog_host_test SCENARIO\n");
+    return 2;
+  }
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  Checks checks;
+  scenario->second(checks);
+  CoUninitialize();
+
+  // Also written to a file: a program started by Wine's desktop shell has no console.
+  std::string report;
+  for (const std::string& failure : checks.Failures()) report += "FAIL " + failure + "\n";
+  report += checks.Passed() ? "PASS " + scenario->first + "\n" : "FAILED " + scenario->first + "\n";
+  std::fputs(report.c_str(), stdout);
+  if (const char* folder = std::getenv("PEXTOR_SHOT_DIR"); folder != nullptr && *folder != '\0') {
+    std::ofstream(std::filesystem::path(folder) / (scenario->first + ".result")) << report;
+  }
+  return checks.Passed() ? 0 : 1;
+}

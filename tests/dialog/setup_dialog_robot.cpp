@@ -1,0 +1,354 @@
+#include "tests/dialog/setup_dialog_robot.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "setup/win32/setup_control_ids.h"
+
+namespace pextor::dialog_test {
+namespace {
+
+namespace ids = setup_ids;
+using namespace std::chrono_literals;
+
+constexpr const wchar_t* kTitle = L"Pellanvord PEXTOR ASCOM Setup v1.3.0";
+constexpr const wchar_t* kErrSource = L"ASCOM Focuser Driver for Pellanvord PEXTOR";
+constexpr const wchar_t* kNoBrowser =
+    L"It doesn't appear that you have a web browser installed on your system.";
+
+enum class Kind { PushButton, CheckBox, Option, Frame, Label, Picture, TextBox };
+
+// The dialog as it must look at 96 DPI: the place and size of each control are its twips
+// divided by 15, listed in tab order.
+struct ExpectedControl {
+  const char* name;
+  int id;
+  Kind kind;
+  const wchar_t* text;
+  RECT rect;  // left, top, right, bottom in the dialog's client area
+  bool tabStop;
+  bool group;
+};
+
+constexpr std::array<ExpectedControl, 14> kExpected = {{
+    {"cmdOK", ids::cmdOK, Kind::PushButton, L"&OK", {96, 104, 169, 129}, true, true},
+    {"cmdHelp", ids::cmdHelp, Kind::PushButton, L"Help", {272, 104, 337, 129}, true, false},
+    {"CheckReversed", ids::CheckReversed, Kind::CheckBox, L"", {136, 8, 153, 25}, true, false},
+    {"LabelCheckReversed",
+     ids::LabelCheckReversed,
+     Kind::Label,
+     L"Reverse In / Out",
+     {160, 8, 265, 25},
+     false,
+     false},
+    {"LabelSpeed",
+     ids::LabelSpeed,
+     Kind::Label,
+     L"Motor Speed (0-255)",
+     {128, 64, 233, 81},
+     false,
+     false},
+    {"MotorSpeed", ids::MotorSpeed, Kind::TextBox, nullptr, {232, 64, 273, 83}, true, false},
+    {"cmdCancel", ids::cmdCancel, Kind::PushButton, L"Cancel", {184, 104, 257, 129}, true, false},
+    {"Frame1", ids::Frame1, Kind::Frame, L"PWM Frequency", {288, 8, 385, 81}, false, false},
+    {"Option1", ids::Option1, Kind::Option, L"16x", {296, 24, 377, 41}, true, true},
+    {"Option2", ids::Option2, Kind::Option, L"4x", {296, 40, 369, 57}, false, false},
+    {"Option3", ids::Option3, Kind::Option, L"1x", {296, 56, 361, 73}, false, false},
+    {"CheckLEDEnabled", ids::CheckLEDEnabled, Kind::CheckBox, L"", {136, 32, 153, 45}, true, true},
+    {"LabelLEDEnabled",
+     ids::LabelLEDEnabled,
+     Kind::Label,
+     L"LED Enabled",
+     {160, 32, 241, 49},
+     false,
+     false},
+    {"Image2", ids::Image2, Kind::Picture, L"", {8, 8, 56, 64}, false, false},
+}};
+
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// WM_GETTEXT, which also reads the controls of another process.
+std::wstring TextOf(HWND window) {
+  const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const auto copied = SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                   reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  std::wstring text = name;
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towupper(c));
+  return text;
+}
+
+template <typename Predicate>
+bool WaitFor(Predicate&& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+HWND FindSetupDialog() {
+  HWND dialog = FindWindowW(L"#32770", kTitle);
+  return dialog != nullptr && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+HWND FocusOf(HWND dialog) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+bool KindMatches(HWND control, Kind kind) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+  const std::wstring cls = ClassOf(control);
+  const DWORD button = style & BS_TYPEMASK;
+  switch (kind) {
+    case Kind::PushButton:  // the dialog manager makes the focused one the default
+      return cls == L"BUTTON" && (button == BS_PUSHBUTTON || button == BS_DEFPUSHBUTTON);
+    case Kind::CheckBox:
+      return cls == L"BUTTON" && button == BS_AUTOCHECKBOX;
+    case Kind::Option:
+      return cls == L"BUTTON" && button == BS_AUTORADIOBUTTON;
+    case Kind::Frame:
+      return cls == L"BUTTON" && button == BS_GROUPBOX;
+    case Kind::Label:
+      return cls == L"STATIC" && (style & SS_TYPEMASK) == SS_LEFT;
+    case Kind::Picture:
+      return cls == L"STATIC" && (style & SS_TYPEMASK) == SS_BITMAP;
+    case Kind::TextBox:
+      return cls == L"EDIT";
+  }
+  return false;
+}
+
+class Robot {
+ public:
+  explicit Robot(Checks& checks) : m_Checks(checks) {}
+
+  bool Run(const std::vector<std::string>& actions) {
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+      const std::string& action = actions[i];
+      auto argument = [&](std::size_t n) -> std::string {
+        return i + n < actions.size() ? actions[i + n] : std::string();
+      };
+      bool ok = true;
+      if (action == "find") {
+        ok = Find();
+      } else if (action == "layout") {
+        ok = Layout();
+      } else if (action == "values") {
+        ok = Values(argument(1), argument(2), argument(3), argument(4));
+        i += 4;
+      } else if (action == "speed") {
+        ok = TypeSpeed(argument(1));
+        i += 1;
+      } else if (action == "expect-speed") {
+        ok = m_Checks.ExpectEqual(TextOf(Item(ids::MotorSpeed)), Widen(argument(1)),
+                                  "MotorSpeed text");
+        i += 1;
+      } else if (action == "click") {
+        ok = Click(argument(1));
+        i += 1;
+      } else if (action == "help-warning") {
+        ok = HelpWarning();
+      } else if (action == "gone") {
+        ok = m_Checks.Expect(WaitFor([] { return FindWindowW(L"#32770", kTitle) == nullptr; }, 10s),
+                             "the dialog has closed");
+      } else if (action == "screenshot") {
+        ok = Screenshot(argument(1));
+        i += 1;
+      } else {
+        ok = m_Checks.Expect(false, "unknown robot action " + action);
+      }
+      if (!ok) {
+        CancelIfOpen();
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  HWND Item(int id) const { return GetDlgItem(m_Dialog, id); }
+
+  bool Find() {
+    const bool found = WaitFor([this] { return (m_Dialog = FindSetupDialog()) != nullptr; }, 10s);
+    return m_Checks.Expect(found, "a visible window titled Pellanvord PEXTOR ASCOM Setup v1.3.0");
+  }
+
+  bool Layout() {
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(m_Dialog, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_Dialog, GWL_EXSTYLE));
+    m_Checks.ExpectEqual(TextOf(m_Dialog), std::wstring(kTitle), "title");
+    m_Checks.Expect((exStyle & WS_EX_TOPMOST) != 0, "dialog is topmost");
+    m_Checks.Expect((style & WS_SYSMENU) == 0, "no control box (WS_SYSMENU)");
+    m_Checks.Expect((style & WS_CAPTION) == WS_CAPTION, "dialog has a title bar");
+    RECT client = {};
+    GetClientRect(m_Dialog, &client);
+    m_Checks.ExpectEqual(client.right, 417L, "client width");
+    m_Checks.ExpectEqual(client.bottom, 137L, "client height");
+
+    // Child windows in creation order are the tab order.
+    HWND child = GetWindow(m_Dialog, GW_CHILD);
+    for (const ExpectedControl& e : kExpected) {
+      const std::string name = e.name;
+      if (!m_Checks.Expect(child != nullptr, name + " exists in tab order")) break;
+      m_Checks.ExpectEqual(GetDlgCtrlID(child), e.id, name + " at its tab position");
+      m_Checks.Expect(KindMatches(child, e.kind), name + " is of its kind");
+      if (e.text != nullptr) m_Checks.ExpectEqual(TextOf(child), std::wstring(e.text), name);
+      RECT r = {};
+      GetWindowRect(child, &r);
+      MapWindowPoints(HWND_DESKTOP, m_Dialog, reinterpret_cast<POINT*>(&r), 2);
+      m_Checks.ExpectEqual(r.left, e.rect.left, name + " left");
+      m_Checks.ExpectEqual(r.top, e.rect.top, name + " top");
+      m_Checks.ExpectEqual(r.right - r.left, e.rect.right - e.rect.left, name + " width");
+      m_Checks.ExpectEqual(r.bottom - r.top, e.rect.bottom - e.rect.top, name + " height");
+      const auto childStyle = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
+      if (e.kind != Kind::Option) {
+        m_Checks.ExpectEqual((childStyle & WS_TABSTOP) != 0, e.tabStop, name + " tab stop");
+      }
+      m_Checks.ExpectEqual((childStyle & WS_GROUP) != 0, e.group, name + " WS_GROUP");
+      child = GetWindow(child, GW_HWNDNEXT);
+    }
+    m_Checks.Expect(child == nullptr, "no controls beyond the table");
+    m_Checks.Expect(SendMessageW(Item(ids::Image2), STM_GETIMAGE, IMAGE_BITMAP, 0) != 0,
+                    "Image2 shows a bitmap");
+    m_Checks.Expect(FocusOf(m_Dialog) == Item(ids::cmdOK), "cmdOK has the focus");
+    return m_Checks.Passed();
+  }
+
+  bool Values(const std::string& speed, const std::string& reversed, const std::string& led,
+              const std::string& pwm) {
+    auto checked = [this](int id) {
+      return static_cast<int>(SendMessageW(Item(id), BM_GETCHECK, 0, 0));
+    };
+    bool ok = m_Checks.ExpectEqual(TextOf(Item(ids::MotorSpeed)), Widen(speed), "MotorSpeed");
+    ok &= m_Checks.ExpectEqual(checked(ids::CheckReversed), std::atoi(reversed.c_str()),
+                               "CheckReversed");
+    ok &= m_Checks.ExpectEqual(checked(ids::CheckLEDEnabled), std::atoi(led.c_str()),
+                               "CheckLEDEnabled");
+    ok &= m_Checks.ExpectEqual(checked(ids::Option1), pwm == "16x" ? 1 : 0, "Option1 (16x)");
+    ok &= m_Checks.ExpectEqual(checked(ids::Option2), pwm == "4x" ? 1 : 0, "Option2 (4x)");
+    ok &= m_Checks.ExpectEqual(checked(ids::Option3), pwm == "1x" ? 1 : 0, "Option3 (1x)");
+    return ok;
+  }
+
+  // Types into the field, then moves the focus to cmdCancel, as a user tabbing away.
+  bool TypeSpeed(const std::string& text) {
+    HWND edit = Item(ids::MotorSpeed);
+    const std::wstring wide = Widen(text);
+    SendMessageW(m_Dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+    if (!m_Checks.Expect(FocusOf(m_Dialog) == edit, "MotorSpeed takes the focus")) return false;
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    SendMessageW(m_Dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(ids::cmdCancel)), TRUE);
+    return m_Checks.Expect(FocusOf(m_Dialog) == Item(ids::cmdCancel), "the focus moved away");
+  }
+
+  bool Click(const std::string& name) {
+    const struct {
+      const char* name;
+      int id;
+    } targets[] = {{"ok", ids::cmdOK},
+                   {"cancel", ids::cmdCancel},
+                   {"help", ids::cmdHelp},
+                   {"reversed", ids::CheckReversed},
+                   {"led", ids::CheckLEDEnabled},
+                   {"16x", ids::Option1},
+                   {"4x", ids::Option2},
+                   {"1x", ids::Option3}};
+    for (const auto& t : targets) {
+      if (name != t.name) continue;
+      // Help may open a modal message box, so its click must not wait for the handler.
+      if (t.id == ids::cmdHelp) {
+        PostMessageW(Item(t.id), BM_CLICK, 0, 0);
+      } else {
+        SendMessageW(Item(t.id), BM_CLICK, 0, 0);
+      }
+      return true;
+    }
+    return m_Checks.Expect(false, "unknown control to click: " + name);
+  }
+
+  bool HelpWarning() {
+    HWND box = nullptr;
+    const bool shown = WaitFor(
+        [&] {
+          box = FindWindowW(L"#32770", kErrSource);
+          return box != nullptr && IsWindowVisible(box);
+        },
+        10s);
+    if (!m_Checks.Expect(shown, "a message box titled with ErrSource")) return false;
+    bool text = false, icon = false;
+    HWND okButton = nullptr;
+    for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+      const auto style = static_cast<DWORD>(GetWindowLongPtrW(c, GWL_STYLE));
+      if (ClassOf(c) == L"STATIC" && (style & SS_TYPEMASK) == SS_ICON) icon = true;
+      if (ClassOf(c) == L"STATIC" && TextOf(c) == kNoBrowser) text = true;
+      if (ClassOf(c) == L"BUTTON" && IsWindowVisible(c)) {
+        m_Checks.Expect(okButton == nullptr, "the message box has one button");
+        okButton = c;
+      }
+    }
+    m_Checks.Expect(text, "the message box says there is no web browser");
+    m_Checks.Expect(icon, "the message box shows an icon");
+    m_Checks.Expect(GetWindow(box, GW_OWNER) == m_Dialog, "the message box is the dialog's");
+    if (!m_Checks.Expect(okButton != nullptr && GetDlgCtrlID(okButton) == IDOK,
+                         "the message box has an OK button")) {
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      return false;
+    }
+    SendMessageW(okButton, BM_CLICK, 0, 0);
+    const bool closed = WaitFor([&] { return !IsWindow(box); }, 5s);
+    m_Checks.Expect(closed, "the message box closes with OK");
+    return m_Checks.Expect(IsWindowVisible(m_Dialog) != FALSE, "the dialog stays open") && closed;
+  }
+
+  // The test script watches PEXTOR_SHOT_DIR for NAME.request ("left top width height" on the
+  // screen), takes the picture and removes the request.
+  bool Screenshot(const std::string& name) {
+    const char* folder = std::getenv("PEXTOR_SHOT_DIR");
+    if (folder == nullptr || *folder == '\0') return true;
+    Sleep(300);  // let the window finish painting
+    RECT r = {};
+    GetWindowRect(m_Dialog, &r);
+    const std::filesystem::path request = std::filesystem::path(folder) / (name + ".request");
+    {
+      std::ofstream out(request.string() + ".part");
+      out << r.left << ' ' << r.top << ' ' << (r.right - r.left) << ' ' << (r.bottom - r.top)
+          << '\n';
+    }
+    std::filesystem::rename(request.string() + ".part", request);
+    const bool taken = WaitFor([&] { return !std::filesystem::exists(request); }, 20s);
+    return m_Checks.Expect(taken, "screenshot " + name + " was taken");
+  }
+
+  void CancelIfOpen() {
+    if (m_Dialog != nullptr && IsWindow(m_Dialog)) {
+      PostMessageW(Item(ids::cmdCancel), BM_CLICK, 0, 0);
+    }
+  }
+
+  Checks& m_Checks;
+  HWND m_Dialog = nullptr;
+};
+
+}  // namespace
+
+bool RunRobot(const std::vector<std::string>& actions, Checks& checks) {
+  return Robot(checks).Run(actions);
+}
+
+}  // namespace pextor::dialog_test

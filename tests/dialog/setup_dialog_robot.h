@@ -1,0 +1,28 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/dialog/dialog_checks.h"
+
+namespace pextor::dialog_test {
+
+// Plays the user of a setup dialog shown by this or another process of the same desktop,
+// and checks what it sees. Actions, run in order (words of a command line):
+//   find                      wait for the dialog (up to 10 s)
+//   layout                    title, window styles, every control in tab order with its
+//                             text, kind and client rectangle at 96 DPI, focus on cmdOK
+//   values SPEED REV LED PWM  the controls' state, e.g. "values 255 0 1 16x"
+//   speed TEXT                type TEXT into MotorSpeed, then move the focus away
+//   expect-speed TEXT         MotorSpeed shows TEXT
+//   click NAME                ok, cancel, help, reversed, led, 16x, 4x, 1x
+//   help-warning              Help's message box is up with its text and title; close it
+//   gone                      the dialog has closed (up to 10 s)
+//   screenshot NAME           asks the test script for a screenshot of the dialog, when
+//                             PEXTOR_SHOT_DIR names a folder the script watches
+// After a failed action the rest is skipped and an open dialog is cancelled, so the
+// program that shows it never waits for ever.
+bool RunRobot(const std::vector<std::string>& actions, Checks& checks);
+
+}  // namespace pextor::dialog_test

@@ -1,0 +1,64 @@
+#include "tests/driver/driver_fixture.h"
+
+namespace pextor::testing {
+namespace {
+
+namespace ec = ErrorConstants;
+
+TEST_F(DriverTest, ConstructionSetsDeviceTypeAndRegistersEveryTime) {
+  for (int i = 0; i < 2; ++i) {
+    Focuser made(ports);
+    EXPECT_EQ(made.Link(), kFalse16);
+    EXPECT_EQ(made.IsMoving(), kFalse16);
+  }
+  const CallLog once = {"DeviceType Focuser",
+                        "Register PEXTOR.Focuser Pellanvord PEXTOR Focus Motor Controller"};
+  CallLog twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(ports.log, twice);
+}
+
+TEST_F(DriverTest, HelperFailureFailsConstructionWithThatError) {
+  const ErrorRecord store(static_cast<std::int32_t>(0x80070005), "Profile", "Access is denied.");
+  for (const bool failAtCreate : {true, false}) {
+    FakePorts failing;
+    (failAtCreate ? failing.createFailure : failing.storeFailure) = store;
+    const ErrorRecord raised = Raised([&] { Focuser made(failing); });
+    EXPECT_EQ(raised.Number(), store.Number());
+    EXPECT_EQ(raised.Description(), store.Description());
+  }
+}
+
+TEST_F(DriverTest, FixedValuesAnswerWithoutTheController) {
+  Focuser& f = Made();
+  EXPECT_EQ(f.Absolute(), kFalse16);
+  EXPECT_EQ(f.MaxIncrement(), 1000);
+  EXPECT_EQ(f.MaxStep(), 1000);
+  EXPECT_EQ(f.TempComp(), kFalse16);
+  EXPECT_EQ(f.TempCompAvailable(), kFalse16);
+  EXPECT_EQ(f.Link(), kFalse16);
+  EXPECT_EQ(f.IsMoving(), kFalse16);
+  EXPECT_TRUE(ports.log.empty());
+}
+
+TEST_F(DriverTest, UnimplementedMembersRaiseNotImplemented) {
+  Focuser& f = Made();
+  const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+      {[&] { (void)f.Position(); }, "Property Get Position is not implemented in this driver."},
+      {[&] { (void)f.StepSize(); }, "Property Get StepSize is not implemented in this driver."},
+      {[&] { (void)f.Temperature(); },
+       "Property Get Temperature is not implemented in this driver."},
+      {[&] { f.TempComp(kTrue16); }, "Property Let TempComp is not implemented in this driver."},
+      {[&] { f.TempComp(kFalse16); }, "Property Let TempComp is not implemented in this driver."},
+  };
+  for (const auto& [call, description] : cases) {
+    const ErrorRecord raised = Raised(call);
+    EXPECT_EQ(raised.Number(), static_cast<std::int32_t>(0x80040400));
+    EXPECT_EQ(raised.Source(), "ASCOM Focuser Driver for Pellanvord PEXTOR");
+    EXPECT_EQ(raised.Description(), description);
+  }
+  EXPECT_TRUE(ports.log.empty());
+}
+
+}  // namespace
+}  // namespace pextor::testing

@@ -1,0 +1,42 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "driver/focuser.h"
+#include "tests/driver/fakes.h"
+
+namespace pextor::testing {
+
+// A Focuser on fakes, with the settings as the dialog's OK stores them.
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ports.profile = {{"Speed", "200"}, {"Reversed", " 0"}, {"PWMFreq", " 3"}, {"LEDEnabled", " 1"}};
+  }
+
+  Focuser& Made() {
+    if (!focuser) {
+      focuser = std::make_unique<Focuser>(ports);
+      ports.log.clear();
+    }
+    return *focuser;
+  }
+
+  FakePorts ports;
+  std::unique_ptr<Focuser> focuser;
+};
+
+// Runs f, which must throw an ErrorRecord, and returns it.
+template <class F>
+ErrorRecord Raised(F&& f) {
+  try {
+    f();
+  } catch (const ErrorRecord& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no error was raised";
+  return ErrorRecord(0, "", "");
+}
+
+}  // namespace pextor::testing

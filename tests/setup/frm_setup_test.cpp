@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/error_constants.h"
+#include "setup/frm_setup.h"
+
+namespace pextor {
+namespace {
+
+namespace ec = ErrorConstants;
+
+struct Write {
+  std::string driverId, name, value, subKey;
+  bool operator==(const Write&) const = default;
+};
+
+// An in-memory store that records every write, and can be told to fail one operation.
+class RecordingStore : public ProfileStore {
+ public:
+  std::map<std::string, std::string>* values;
+  std::vector<Write>* writes;
+  std::string* deviceType;
+  std::optional<std::string>* failOn;
+
+  void ProfileDeviceType(std::string_view type) override {
+    FailIf("ProfileDeviceType");
+    *deviceType = type;
+  }
+  void ProfileRegister(std::string_view, std::string_view) override {}
+  std::string ProfileRead(std::string_view driverId, std::string_view name,
+                          std::string_view subKey) override {
+    FailIf("ProfileRead");
+    EXPECT_EQ(driverId, "PEXTOR.Focuser");
+    EXPECT_EQ(subKey, "");
+    const auto it = values->find(std::string(name));
+    return it == values->end() ? std::string() : it->second;
+  }
+  void ProfileWrite(std::string_view driverId, std::string_view name, std::string_view value,
+                    std::string_view subKey) override {
+    FailIf("ProfileWrite");
+    writes->push_back(
+        {std::string(driverId), std::string(name), std::string(value), std::string(subKey)});
+    (*values)[std::string(name)] = value;
+  }
+
+ private:
+  void FailIf(std::string_view operation) {
+    if (*failOn == operation) throw ErrorRecord(-2147221504, "Profile", "store unavailable");
+  }
+};
+
+class FakePorts : public DriverPorts {
+ public:
+  std::map<std::string, std::string> values;
+  std::vector<Write> writes;
+  std::string deviceType;
+  std::optional<std::string> failOn;
+  int storesCreated = 0;
+
+  std::unique_ptr<DriverUtil> CreateDriverUtil() override { return nullptr; }
+  std::unique_ptr<Controller> CreateController() override { return nullptr; }
+  void ShowSetupDialog(std::string_view) override {}
+  std::unique_ptr<ProfileStore> CreateProfileStore() override {
+    ++storesCreated;
+    auto store = std::make_unique<RecordingStore>();
+    store->values = &values;
+    store->writes = &writes;
+    store->deviceType = &deviceType;
+    store->failOn = &failOn;
+    return store;
+  }
+};
+
+// Keeps what the presenter put into the controls; the test plays the user by changing it.
+class FakeView : public SetupView {
+ public:
+  std::string caption;
+  bool topmost = false;
+  std::string speed = "unset";
+  std::map<SetupCheckBox, int> checks;
+  PwmOption option = PwmOption::None;
+  bool hidden = false;
+  std::vector<MessageBoxRequest> messageBoxes;
+
+  void SetCaption(std::string_view text) override { caption = text; }
+  void MakeTopmost() override { topmost = true; }
+  std::string MotorSpeedText() const override { return speed; }
+  void SetMotorSpeedText(std::string_view text) override { speed = text; }
+  int CheckValue(SetupCheckBox box) const override { return checks.at(box); }
+  void SetCheckValue(SetupCheckBox box, int value) override { checks[box] = value; }
+  PwmOption SelectedOption() const override { return option; }
+  void SelectOption(PwmOption selected) override { option = selected; }
+  void Hide() override { hidden = true; }
+  void ShowMessageBox(const MessageBoxRequest& request) override {
+    messageBoxes.push_back(request);
+  }
+};
+
+class FakeShell : public DesktopShell {
+ public:
+  int answer = 42;
+  std::vector<std::string> opened;
+  int OpenDocument(const std::string& path) override {
+    opened.push_back(path);
+    return answer;
+  }
+};
+
+class SetupDialogTest : public ::testing::Test {
+ protected:
+  AppIdentity identity{"Pellanvord PEXTOR ASCOM", 1, 3, 0, "C:\\Drivers\\PEXTOR"};
+  FakePorts ports;
+  FakeShell shell;
+  FakeView view;
+  frmSetup dialog;
+
+  void Show() {
+    view = FakeView();
+    dialog.m_DriverID = "PEXTOR.Focuser";
+    dialog.Form_Load(view, {identity, ports, shell});
+  }
+
+  void TypeSpeed(const std::string& text) {
+    view.speed = text;
+    dialog.MotorSpeed_LostFocus();
+  }
+
+  int FailureNumber() {
+    const std::exception_ptr failure = dialog.TakeFailure();
+    if (!failure) return 0;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const ErrorRecord& e) {
+      return e.Number();
+    }
+  }
+};
+
+TEST_F(SetupDialogTest, FirstShowingWithAnEmptyStoreShowsTheDefaults) {
+  Show();
+  EXPECT_EQ(view.caption, "Pellanvord PEXTOR ASCOM Setup v1.3.0");
+  EXPECT_TRUE(view.topmost);
+  EXPECT_EQ(ports.deviceType, "Focuser");
+  EXPECT_EQ(view.speed, "255");
+  EXPECT_EQ(view.checks.at(SetupCheckBox::CheckReversed), 0);
+  EXPECT_EQ(view.checks.at(SetupCheckBox::CheckLEDEnabled), 1);
+  EXPECT_EQ(view.option, PwmOption::Option1);
+  EXPECT_FALSE(view.hidden);
+  EXPECT_FALSE(dialog.TakeFailure());
+  EXPECT_TRUE(ports.writes.empty());
+}
+
+TEST_F(SetupDialogTest, TitleCarriesTheVersionNumbersAsPlainDigits) {
+  identity = {"Pellanvord PEXTOR ASCOM", 12, 0, 7, "C:\\"};
+  Show();
+  EXPECT_EQ(view.caption, "Pellanvord PEXTOR ASCOM Setup v12.0.7");
+}
+
+TEST_F(SetupDialogTest, StoredSettingsReplaceTheInitialStates) {
+  ports.values = {{"Speed", "400"}, {"Reversed", " 1"}, {"LEDEnabled", " 0"}, {"PWMFreq", " 1"}};
+  Show();
+  EXPECT_EQ(view.speed, "400");  // shown as stored: the range check runs on focus loss only
+  EXPECT_EQ(view.checks.at(SetupCheckBox::CheckReversed), 1);
+  EXPECT_EQ(view.checks.at(SetupCheckBox::CheckLEDEnabled), 0);
+  EXPECT_EQ(view.option, PwmOption::Option3);
+}
+
+TEST_F(SetupDialogTest, SpeedFieldKeepsToTheRangeWhenItLosesTheFocus) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"300", "255"}, {"256", "255"}, {"255", "255"},     {"-5", "0"},      {"-1", "0"},
+      {"0", "0"},     {"abc", "255"}, {"", "255"},        {"40000", "255"}, {"2.5", "2.5"},
+      {" 7 ", " 7 "}, {"1e2", "1e2"}, {"255.4", "255.4"}, {"255.6", "255"}, {"-0.4", "-0.4"},
+  };
+  Show();
+  for (const auto& [typed, shown] : cases) {
+    TypeSpeed(typed);
+    EXPECT_EQ(view.speed, shown) << "typed \"" << typed << "\"";
+  }
+  EXPECT_FALSE(dialog.TakeFailure());
+  EXPECT_FALSE(view.hidden);
+}
+
+TEST_F(SetupDialogTest, StoredPwmFrequencyIsReadByItsLeadingNumber) {
+  const struct {
+    std::string stored;
+    PwmOption shown;
+    std::string storedByOK;
+  } cases[] = {
+      {"7", PwmOption::Option1, " 3"},    {"0", PwmOption::Option1, " 3"},
+      {" 2.9", PwmOption::Option2, " 2"}, {"1", PwmOption::Option3, " 1"},
+      {"1x", PwmOption::Option3, " 1"},   {"abc", PwmOption::Option1, " 3"},
+      {"-2", PwmOption::Option1, " 3"},
+  };
+  for (const auto& c : cases) {
+    ports.values = {{"PWMFreq", c.stored}};
+    Show();
+    EXPECT_EQ(view.option, c.shown) << "stored \"" << c.stored << "\"";
+    dialog.cmdOK_Click();
+    EXPECT_EQ(ports.values.at("PWMFreq"), c.storedByOK) << "stored \"" << c.stored << "\"";
+  }
+}
+
+TEST_F(SetupDialogTest, OKWritesEveryControlInOrderThenHides) {
+  Show();
+  TypeSpeed("200");
+  view.checks[SetupCheckBox::CheckReversed] = 1;
+  view.checks[SetupCheckBox::CheckLEDEnabled] = 0;
+  view.option = PwmOption::Option2;
+  dialog.cmdOK_Click();
+  const std::vector<Write> expected = {{"PEXTOR.Focuser", "Speed", "200", ""},
+                                       {"PEXTOR.Focuser", "Reversed", " 1", ""},
+                                       {"PEXTOR.Focuser", "PWMFreq", " 2", ""},
+                                       {"PEXTOR.Focuser", "LEDEnabled", " 0", ""}};
+  EXPECT_EQ(ports.writes, expected);
+  EXPECT_TRUE(view.hidden);
+  EXPECT_FALSE(dialog.TakeFailure());
+}
+
+TEST_F(SetupDialogTest, OKStoresTheSpeedExactlyAsTyped) {
+  Show();
+  TypeSpeed(" 2.5");
+  view.option = PwmOption::Option3;
+  dialog.cmdOK_Click();
+  EXPECT_EQ(ports.values.at("Speed"), " 2.5");
+  EXPECT_EQ(ports.values.at("PWMFreq"), " 1");
+}
+
+TEST_F(SetupDialogTest, OKWithoutASelectedOptionSkipsThePwmFrequency) {
+  Show();
+  view.option = PwmOption::None;
+  dialog.cmdOK_Click();
+  ASSERT_EQ(ports.writes.size(), 3u);
+  EXPECT_EQ(ports.writes[1].name, "Reversed");
+  EXPECT_EQ(ports.writes[2].name, "LEDEnabled");
+}
+
+TEST_F(SetupDialogTest, CancelAfterChangingEveryControlWritesNothing) {
+  ports.values = {{"Speed", "100"}, {"Reversed", " 0"}, {"LEDEnabled", " 1"}, {"PWMFreq", " 3"}};
+  const auto before = ports.values;
+  Show();
+  TypeSpeed("17");
+  view.checks[SetupCheckBox::CheckReversed] = 1;
+  view.checks[SetupCheckBox::CheckLEDEnabled] = 0;
+  view.option = PwmOption::Option3;
+  dialog.cmdCancel_Click();
+  EXPECT_TRUE(view.hidden);
+  EXPECT_TRUE(ports.writes.empty());
+  EXPECT_EQ(ports.values, before);
+}
+
+TEST_F(SetupDialogTest, ASecondShowingLoadsWhatTheFirstOKStoredWithTheSameStore) {
+  Show();
+  TypeSpeed("99");
+  view.checks[SetupCheckBox::CheckReversed] = 1;
+  view.option = PwmOption::Option2;
+  dialog.cmdOK_Click();
+  dialog.Unload();
+  Show();
+  EXPECT_EQ(view.speed, "99");
+  EXPECT_EQ(view.checks.at(SetupCheckBox::CheckReversed), 1);
+  EXPECT_EQ(view.option, PwmOption::Option2);
+  EXPECT_EQ(ports.storesCreated, 1);
+}
+
+TEST_F(SetupDialogTest, HelpOpensThePageNextToTheComponentAndWarnsOnlyOnShellFailure) {
+  const struct {
+    int answer;
+    bool warned;
+  } cases[] = {{2, true}, {1, true}, {32, true}, {0, false}, {33, false}, {42, false}};
+  for (const auto& c : cases) {
+    shell = FakeShell();
+    shell.answer = c.answer;
+    Show();
+    dialog.cmdHelp_Click();
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"C:\\Drivers\\PEXTOR\\PEXTOR_ASCOM.htm"});
+    ASSERT_EQ(view.messageBoxes.size(), c.warned ? 1u : 0u) << "answer " << c.answer;
+    if (c.warned) {
+      const MessageBoxRequest& box = view.messageBoxes[0];
+      EXPECT_EQ(box.text,
+                "It doesn't appear that you have a web browser installed on your system.");
+      EXPECT_EQ(box.title, "ASCOM Focuser Driver for Pellanvord PEXTOR");
+      EXPECT_EQ(box.icon, MessageBoxIcon::Warning);
+      EXPECT_EQ(box.buttons, MessageBoxButtons::OK);
+      EXPECT_TRUE(box.foreground);
+    }
+    EXPECT_FALSE(view.hidden) << "the dialog stays open after Help";
+  }
+}
+
+TEST_F(SetupDialogTest, LoadFailuresAreRecordedAndCloseTheDialog) {
+  const struct {
+    std::map<std::string, std::string> stored;
+    std::optional<std::string> failOn;
+    int number;
+  } cases[] = {
+      {{}, "ProfileDeviceType", -2147221504},
+      {{}, "ProfileRead", -2147221504},
+      {{{"Reversed", "yes"}}, std::nullopt, ec::ErrTypeMismatch},
+      {{{"LEDEnabled", "40000"}}, std::nullopt, ec::ErrOverflow},
+      {{{"Reversed", " 5"}}, std::nullopt, ec::ErrInvalidPropertyValue},
+      {{{"LEDEnabled", "-1"}}, std::nullopt, ec::ErrInvalidPropertyValue},
+      {{{"PWMFreq", "99999"}}, std::nullopt, ec::ErrOverflow},
+  };
+  for (const auto& c : cases) {
+    ports.values = c.stored;
+    ports.failOn = c.failOn;
+    Show();
+    EXPECT_TRUE(view.hidden);
+    EXPECT_EQ(FailureNumber(), c.number);
+    EXPECT_FALSE(dialog.TakeFailure()) << "taken once";
+  }
+}
+
+TEST_F(SetupDialogTest, AStoreFailureDuringOKIsRecordedAndClosesTheDialog) {
+  Show();
+  ports.failOn = "ProfileWrite";
+  dialog.cmdOK_Click();
+  EXPECT_TRUE(view.hidden);
+  EXPECT_EQ(FailureNumber(), -2147221504);
+}
+
+TEST_F(SetupDialogTest, EventsAfterUnloadAreIgnored) {
+  Show();
+  dialog.cmdCancel_Click();
+  dialog.Unload();
+  view.speed = "300";
+  dialog.MotorSpeed_LostFocus();
+  dialog.cmdOK_Click();
+  EXPECT_EQ(view.speed, "300");
+  EXPECT_TRUE(ports.writes.empty());
+}
+
+}  // namespace
+}  // namespace pextor

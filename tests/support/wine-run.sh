@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs one command in a private Wine prefix and stops that prefix's wineserver afterwards,
+# however the command ends, so nothing of Wine outlives the test.
+#   wine-run.sh PREFIX COMMAND [ARG...]
+# The prefix is created on first use. DISPLAY, when set, is fixed for the whole session.
+set -u
+prefix=$1; shift
+export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+mkdir -p "$WINEPREFIX"
+# One session at a time per prefix: the lock serialises tests that share it.
+exec 9>"$WINEPREFIX/.session.lock"
+flock 9
+
+stop_server() { wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; }
+trap stop_server EXIT
+trap 'exit 130' INT TERM
+
+wineserver -p </dev/null >/dev/null 2>&1
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wine wineboot --init </dev/null >/dev/null 2>&1
+fi
+"$@"

@@ -1,0 +1,190 @@
+#include "platform/windows/precise_delay.h"
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "check.h"
+#include "worker_thread.h"
+
+using pextor::PreciseDelay;
+
+namespace {
+
+double NowMs() {
+  LARGE_INTEGER now, frequency;
+  ::QueryPerformanceCounter(&now);
+  ::QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+double TimedDelayMs(PreciseDelay& delay, std::int32_t milliseconds) {
+  const double start = NowMs();
+  delay.UtilDelay(milliseconds);
+  return NowMs() - start;
+}
+
+// A message-only window that notes when it was sent WM_APP.
+struct MessageTarget {
+  static inline double servedAt = -1;
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_APP) servedAt = NowMs();
+    return ::DefWindowProcW(window, message, w, l);
+  }
+  MessageTarget() {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = Proc;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"PreciseDelayTestTarget";
+    ::RegisterClassW(&windowClass);
+    window = ::CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                               nullptr, windowClass.hInstance, nullptr);
+  }
+  ~MessageTarget() { ::DestroyWindow(window); }
+  HWND window;
+};
+
+// An object of this thread's apartment whose every Invoke notes where and when it ran; the
+// standard IDispatch marshaller carries calls from other apartments to it.
+class CallRecorder : public IDispatch {
+ public:
+  double servedAt = -1;
+  DWORD servedOnThread = 0;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+      *object = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references_); }
+  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--references_); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
+                                   EXCEPINFO*, UINT*) override {
+    servedAt = NowMs();
+    servedOnThread = ::GetCurrentThreadId();
+    return S_OK;
+  }
+
+ private:
+  long references_ = 1;  // lives on the test's stack
+};
+
+// Dispatches this thread's messages until the handle is signalled or the time is up.
+bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs) {
+  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
+  for (;;) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    const ULONGLONG now = ::GetTickCount64();
+    if (now >= end) return false;
+    const DWORD result = ::MsgWaitForMultipleObjects(1, &handle, FALSE,
+                                                     static_cast<DWORD>(end - now), QS_ALLINPUT);
+    if (result == WAIT_OBJECT_0) return true;
+  }
+}
+
+}  // namespace
+
+TEST_CASE(delay_returns_no_earlier_than_asked) {
+  PreciseDelay delay;
+  for (const std::int32_t ms : {1, 2, 3, 10, 50, 200}) {
+    const double elapsed = TimedDelayMs(delay, ms);
+    if (elapsed < ms) check::Fail(__FILE__, __LINE__, "UtilDelay(" + std::to_string(ms) +
+                                                          ") returned after " +
+                                                          std::to_string(elapsed) + " ms");
+  }
+}
+
+TEST_CASE(delay_without_fine_timer_period_returns_no_earlier_than_asked) {
+  PreciseDelay delay(PreciseDelay::Options{.fineTimerPeriod = false});
+  for (const std::int32_t ms : {1, 7, 30}) CHECK(TimedDelayMs(delay, ms) >= ms);
+}
+
+// A count of zero or less (including the one whose negation overflows) is no wait at all.
+TEST_CASE(delay_of_zero_or_less_returns_at_once) {
+  PreciseDelay delay;
+  for (const std::int32_t ms : {0, -1, -500, INT32_MIN}) {
+    const double elapsed = TimedDelayMs(delay, ms);
+    if (elapsed >= 100) check::Fail(__FILE__, __LINE__, "UtilDelay(" + std::to_string(ms) +
+                                                            ") took " + std::to_string(elapsed) +
+                                                            " ms");
+  }
+}
+
+TEST_CASE(delay_serves_messages_posted_while_waiting) {
+  MessageTarget target;
+  PreciseDelay delay;
+  MessageTarget::servedAt = -1;
+  testing_support::WorkerThread poster([window = target.window] {
+    ::Sleep(50);
+    ::PostMessageW(window, WM_APP, 0, 0);
+  });
+  const double start = NowMs();
+  delay.UtilDelay(300);
+  const double end = NowMs();
+  poster.Join();
+  CHECK(MessageTarget::servedAt > start);
+  CHECK(MessageTarget::servedAt < end - 100);  // served soon after it came, not at the end
+  CHECK(end - start >= 300);                   // and the delay still ran its full length
+}
+
+TEST_CASE(delay_serves_calls_from_another_apartment) {
+  CallRecorder recorder;
+  IStream* stream = nullptr;
+  CHECK_EQ(::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &recorder, &stream), S_OK);
+  double callReturnedAt = -1;
+  HRESULT callResult = E_FAIL;
+  testing_support::WorkerThread caller([&] {
+    ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IDispatch* proxy = nullptr;
+    if (SUCCEEDED(::CoGetInterfaceAndReleaseStream(stream, IID_IDispatch,
+                                                   reinterpret_cast<void**>(&proxy)))) {
+      ::Sleep(50);
+      DISPPARAMS none = {};
+      callResult = proxy->Invoke(1, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr);
+      callReturnedAt = NowMs();
+      proxy->Release();
+    }
+    ::CoUninitialize();
+  });
+  PreciseDelay delay;
+  const double start = NowMs();
+  delay.UtilDelay(400);
+  const double end = NowMs();
+  // The call (if the delay did not serve it) and the proxy's release need this apartment:
+  // serve them here, for a bounded time, before joining.
+  if (!PumpUntilSignalled(caller.Handle(), 5000)) {
+    check::Fail(__FILE__, __LINE__, "the other apartment's call never finished");
+    std::fflush(stdout);
+    ::ExitProcess(1);  // the thread still uses this frame; no clean way on
+  }
+  caller.Join();
+  CHECK_EQ(callResult, S_OK);
+  CHECK_EQ(recorder.servedOnThread, ::GetCurrentThreadId());
+  CHECK(recorder.servedAt > start);
+  CHECK(callReturnedAt > start);
+  CHECK(callReturnedAt < end - 100);  // the caller was not held until the delay ended
+}
+
+TEST_CASE(quit_message_seen_while_waiting_is_kept_for_the_caller) {
+  PreciseDelay delay;
+  ::PostQuitMessage(7);
+  delay.UtilDelay(20);
+  MSG message;
+  CHECK(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0);
+  CHECK_EQ(message.wParam, static_cast<WPARAM>(7));
+}

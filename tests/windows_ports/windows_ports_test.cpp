@@ -1,0 +1,77 @@
+#include "platform/windows/windows_ports.h"
+
+#include <windows.h>
+
+#include <filesystem>
+
+#include "check.h"
+#include "platform/error_record.h"
+#include "scratch_driver.h"
+
+using pextor::ErrorRecord;
+
+namespace {
+
+// The dialog is the component's; these tests never show it.
+class WindowsPorts : public pextor::WindowsPorts {
+ public:
+  using pextor::WindowsPorts::WindowsPorts;
+  void ShowSetupDialog(std::string_view) override {}
+};
+
+// The folder of the stand-in controller library this build made (a Z:\ path under Wine).
+std::filesystem::path SimulatorFolder() { return PEXTOR_TEST_SIMULATOR_FOLDER; }
+
+// A folder that holds no controller library.
+std::filesystem::path EmptyFolder() {
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  std::filesystem::path folder = std::filesystem::path(temp) / L"pextor-ports-empty";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+}  // namespace
+
+TEST_CASE(ports_load_the_controller_library_from_the_component_folder) {
+  WindowsPorts ports(SimulatorFolder());
+  const auto controller = ports.CreateController();
+  CHECK((controller->PEXTOR_Open() & 0xFFFF) != 0);
+  controller->PEXTOR_Close();
+  const std::filesystem::path loaded = SimulatorFolder() / L"PellanvordPEXTOR_DLL.dll";
+  CHECK(::GetModuleHandleW(loaded.c_str()) != nullptr);
+}
+
+TEST_CASE(ports_without_a_controller_library_fail_the_call) {
+  WindowsPorts ports(EmptyFolder());
+  const auto controller = ports.CreateController();  // nothing is loaded yet
+  try {
+    controller->PEXTOR_Open();
+    CHECK(!"PEXTOR_Open without a library did not fail");
+  } catch (const ErrorRecord& e) {
+    CHECK(!e.Description().empty());
+  }
+}
+
+TEST_CASE(ports_hand_out_the_registry_store_and_the_delay) {
+  const testing_support::ScratchDriver driver("Ports");
+  WindowsPorts ports(EmptyFolder());
+  const auto store = ports.CreateProfileStore();
+  store->ProfileDeviceType("Focuser");
+  store->ProfileRegister(driver.Id(), "Ports");
+  store->ProfileWrite(driver.Id(), "Speed", "42", "");
+  HKEY key = nullptr;
+  CHECK_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0,
+                           KEY_READ | KEY_WOW64_32KEY, &key),
+           ERROR_SUCCESS);
+  if (key) ::RegCloseKey(key);
+  CHECK_EQ(store->ProfileRead(driver.Id(), "Speed", ""), std::string("42"));
+
+  const auto util = ports.CreateDriverUtil();
+  LARGE_INTEGER start, end, frequency;
+  ::QueryPerformanceCounter(&start);
+  util->UtilDelay(30);
+  ::QueryPerformanceCounter(&end);
+  ::QueryPerformanceFrequency(&frequency);
+  CHECK((end.QuadPart - start.QuadPart) * 1000 >= 30 * frequency.QuadPart);
+}

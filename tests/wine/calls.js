@@ -1,0 +1,36 @@
+// The JScript twin of calls.vbs: the same commands, the same output lines.
+function hex(n) {
+  return (n < 0 ? n + 0x100000000 : n).toString(16).toUpperCase();
+}
+// JScript sees the interface's Booleans as its own; anything else is printed as it is.
+function show(value) {
+  return typeof value === "boolean" ? (value ? "True" : "False") : typeof value + " " + value;
+}
+
+var focuser;
+try {
+  focuser = new ActiveXObject("PEXTOR.Focuser");
+} catch (e) {
+  WScript.Echo("create error " + hex(e.number) + " " + e.description);
+  WScript.Quit(2);
+}
+
+for (var i = 0; i < WScript.Arguments.length; i++) {
+  var command = WScript.Arguments(i);
+  var parts = command.split("=");
+  try {
+    switch (parts[0]) {
+      case "link": focuser.Link = parts[1] === "1"; break;
+      case "move": focuser.Move(parseInt(parts[1], 10)); break;
+      case "halt": focuser.Halt(); break;
+      case "state": break;
+      default:
+        WScript.Echo(command + " unknown command");
+        WScript.Quit(3);
+    }
+    WScript.Echo(command + " ok Link=" + show(focuser.Link) + " IsMoving=" + show(focuser.IsMoving));
+  } catch (e) {
+    WScript.Echo(command + " error " + hex(e.number) + " " + e.description);
+  }
+}
+WScript.Quit(0);

@@ -1,0 +1,36 @@
+' Runs the commands given as arguments on one PEXTOR.Focuser, one output line each:
+'   link=1, link=0, move=N, halt, state
+' "<command> ok Link=<Link> IsMoving=<IsMoving>" or "<command> error <hex number> <description>".
+Option Explicit
+Dim focuser, i, command, parts
+
+On Error Resume Next
+Set focuser = CreateObject("PEXTOR.Focuser")
+If Err.Number <> 0 Then
+  WScript.Echo "create error " & Hex(Err.Number) & " " & Err.Description
+  WScript.Quit 2
+End If
+
+For i = 0 To WScript.Arguments.Count - 1
+  command = WScript.Arguments(i)
+  parts = Split(command, "=")
+  Err.Clear
+  Select Case parts(0)
+    Case "link"
+      focuser.Link = (parts(1) = "1")
+    Case "move"
+      focuser.Move CLng(parts(1))
+    Case "halt"
+      focuser.Halt
+    Case "state"
+    Case Else
+      WScript.Echo command & " unknown command"
+      WScript.Quit 3
+  End Select
+  If Err.Number <> 0 Then
+    WScript.Echo command & " error " & Hex(Err.Number) & " " & Err.Description
+  Else
+    WScript.Echo command & " ok Link=" & focuser.Link & " IsMoving=" & focuser.IsMoving
+  End If
+Next
+WScript.Quit 0

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# regsvr32 round trip of the component in this build's bitness, inside a wine-run.sh session.
+#   registration.sh register    - registers; class, ProgID, interface, type library and the
+#                                 ASCOM profile entry must be there
+#   registration.sh unregister  - unregisters; everything but the profile entry must be gone
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine_env.sh"
+
+bits=$PEXTOR_BITS
+dll=$(winpath "$PEXTOR_STAGE/PEXTOR_ASCOM.dll")
+
+# Same text, ignoring case (Windows paths).
+expect_value() {
+  local actual
+  actual=$(key_value "$@")
+  [ "${actual,,}" = "${expected,,}" ] || fail "$1 ${3:-(default)} is '$actual', expected '$expected'"
+}
+
+case $1 in
+  register)
+    "$PEXTOR_WINE" reg delete "$PROFILE_KEY" /f /reg:32 >/dev/null 2>&1 || true
+    "$PEXTOR_WINE" regsvr32 /s "$dll" || fail "regsvr32 $dll exited with $?"
+    expected=$dll expect_value "HKCR\\CLSID\\$CLSID\\InprocServer32" "$bits"
+    expected=Apartment expect_value "HKCR\\CLSID\\$CLSID\\InprocServer32" "$bits" ThreadingModel
+    expected=PEXTOR.Focuser expect_value "HKCR\\CLSID\\$CLSID\\ProgID" "$bits"
+    expected=$LIBID expect_value "HKCR\\CLSID\\$CLSID\\TypeLib" "$bits"
+    expected=$CLSID expect_value "HKCR\\PEXTOR.Focuser\\CLSID" "$bits"
+    expected=$dll expect_value "HKCR\\TypeLib\\$LIBID\\1.0\\0\\win$bits" "$bits"
+    expected='ASCOM Focuser driver for Pellanvord PEXTOR Focuser Interface' \
+      expect_value "HKCR\\TypeLib\\$LIBID\\1.0" "$bits"
+    expected='{00020424-0000-0000-C000-000000000046}' \
+      expect_value "HKCR\\Interface\\$IID\\ProxyStubClsid32" "$bits"
+    expected='Pellanvord PEXTOR Focus Motor Controller' expect_value "$PROFILE_KEY" 32
+    ;;
+  unregister)
+    "$PEXTOR_WINE" regsvr32 /s /u "$dll" || fail "regsvr32 /u $dll exited with $?"
+    for key in "CLSID\\$CLSID" "Interface\\$IID" "TypeLib\\$LIBID" PEXTOR.Focuser; do
+      ! key_exists "HKCR\\$key" "$bits" || fail "HKCR\\$key still there"
+    done
+    ;;
+  *) fail "usage: $0 register|unregister" ;;
+esac
+echo "$1: ok"

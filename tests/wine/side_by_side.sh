@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# A 32-bit and a 64-bit build registered side by side share the CLSID: unregistering either
+# one must leave the other creatable. Runs in the 32-bit build's session with its component
+# registered, takes the 64-bit component from PEXTOR_OTHER_STAGE, and leaves the 32-bit one
+# registered as it found it. Exit 77 (skipped) when there is no 64-bit build.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine_env.sh"
+
+wine32=$PEXTOR_WINE
+wine64=$PEXTOR_OTHER_WINE
+dll32=$(winpath "$PEXTOR_STAGE/PEXTOR_ASCOM.dll")
+dll64=$(winpath "$PEXTOR_OTHER_STAGE/PEXTOR_ASCOM.dll")
+[ -f "$PEXTOR_OTHER_STAGE/PEXTOR_ASCOM.dll" ] || { echo "no 64-bit build at $PEXTOR_OTHER_STAGE"; exit 77; }
+
+script=$(winpath "$here/calls.vbs")
+creatable() { # loader
+  local out
+  out=$("$1" cscript.exe //nologo "$script" state 2>&1 | tr -d '\r')
+  [ "$out" = "state ok Link=False IsMoving=False" ] || fail "$1 client: '$out'"
+}
+registered_in() { # view path
+  local expected=$2 actual
+  actual=$(PEXTOR_WINE=$wine64 key_value "HKLM\\Software\\Classes\\CLSID\\$CLSID\\InprocServer32" "$1")
+  [ "${actual,,}" = "${expected,,}" ] || fail "CLSID in the $1-bit view names '$actual', expected '$expected'"
+}
+typelib_has() { # platform
+  PEXTOR_WINE=$wine32 key_exists "HKCR\\TypeLib\\$LIBID\\1.0\\0\\$1" 32 || fail "type library lost $1"
+}
+progid_kept() {
+  PEXTOR_WINE=$wine32 key_exists "HKCR\\PEXTOR.Focuser\\CLSID" 32 || fail "ProgID lost"
+}
+
+"$wine64" regsvr32 /s "$dll64" || fail "64-bit regsvr32 failed"
+registered_in 32 "$dll32"
+registered_in 64 "$dll64"
+typelib_has win32
+typelib_has win64
+creatable "$wine32"
+creatable "$wine64"
+
+"$wine32" regsvr32 /s /u "$dll32" || fail "32-bit regsvr32 /u failed"
+! PEXTOR_WINE=$wine32 key_exists "HKCR\\CLSID\\$CLSID" 32 || fail "32-bit CLSID still there"
+! PEXTOR_WINE=$wine32 key_exists "HKCR\\TypeLib\\$LIBID\\1.0\\0\\win32" 32 || fail "win32 type library still there"
+progid_kept
+typelib_has win64
+registered_in 64 "$dll64"
+creatable "$wine64"
+
+"$wine32" regsvr32 /s "$dll32" || fail "32-bit regsvr32 failed"
+"$wine64" regsvr32 /s /u "$dll64" || fail "64-bit regsvr32 /u failed"
+! PEXTOR_WINE=$wine64 key_exists "HKCR\\CLSID\\$CLSID" 64 || fail "64-bit CLSID still there"
+! PEXTOR_WINE=$wine32 key_exists "HKCR\\TypeLib\\$LIBID\\1.0\\0\\win64" 32 || fail "win64 type library still there"
+progid_kept
+typelib_has win32
+registered_in 32 "$dll32"
+creatable "$wine32"
+echo "side by side: ok"
