@@ -24,12 +24,12 @@ double NowMs() {
 const double sessionStart = NowMs();
 
 void Say(const char* who, const std::string& text) {
-  std::printf("[%6.0f ms] %-11s %s\n", NowMs() - sessionStart, who, text.c_str());
+  std::printf("[%6.0f ms] %-12s %s\n", NowMs() - sessionStart, who, text.c_str());
   std::fflush(stdout);
 }
 
 void Show(const demo::SimulatedController& controller) {
-  std::printf("%22s-> %s\n", "", controller.Describe().c_str());
+  std::printf("%24s-> %s\n", "", controller.Describe().c_str());
   std::fflush(stdout);
 }
 
@@ -66,7 +66,8 @@ class SecondApartment {
   }
   // Serves this apartment's messages (the proxy's release) until the thread has ended.
   ~SecondApartment() {
-    while (::MsgWaitForMultipleObjects(1, &thread_, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+    while (::MsgWaitForMultipleObjects(1, &thread_, FALSE, INFINITE, QS_ALLINPUT) !=
+           WAIT_OBJECT_0) {
       MSG message;
       while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     }
@@ -111,7 +112,7 @@ int Session() {
   Say("client:", "CreateObject(\"PEXTOR.Focuser\")");
   demo::LateBoundObject focuser = demo::LateBoundObject::Create(L"PEXTOR.Focuser");
   const std::filesystem::path folder = FolderOfModule(L"PEXTOR_ASCOM.dll");
-  std::printf("%22s   component folder %s\n", "", folder.string().c_str());
+  std::printf("%24s   component folder %s\n", "", folder.string().c_str());
   const demo::SimulatedController controller(folder);
   Show(controller);
 

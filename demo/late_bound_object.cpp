@@ -45,7 +45,8 @@ VARIANT LateBoundObject::Invoke(const wchar_t* name, WORD kind, VARIANT* argumen
   DISPID member = 0;
   auto* names = const_cast<LPOLESTR>(name);
   HRESULT result = object_->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &member);
-  if (FAILED(result)) throw CallFailed("GetIDsOfNames(" + Narrow(name) + ") failed: " + Hex(result));
+  if (FAILED(result))
+    throw CallFailed("GetIDsOfNames(" + Narrow(name) + ") failed: " + Hex(result));
 
   DISPID putId = DISPID_PROPERTYPUT;
   DISPPARAMS parameters = {argument, kind == DISPATCH_PROPERTYPUT ? &putId : nullptr,

@@ -27,8 +27,8 @@ std::string SimulatedController::Describe() const {
   static const char* const leds[] = {"off", "red", "green"};
   const int led = ledStatus_();
   return std::string("motor ") + motors[focuserStatus_() & 3] + ", LED " +
-         (led >= 0 && led <= 2 ? leds[led] : "?") + ", position " +
-         std::to_string(position_()) + " ms";
+         (led >= 0 && led <= 2 ? leds[led] : "?") + ", position " + std::to_string(position_()) +
+         " ms";
 }
 
 }  // namespace demo

@@ -17,10 +17,10 @@ class Focuser {
   // fails the construction with that error.
   explicit Focuser(DriverPorts& ports);
 
-  Bool16 Absolute() const;       // always False
-  Bool16 IsMoving() const;       // m_Moving
-  Bool16 Link() const;           // m_Linked
-  void Link(Bool16 newVal);      // connect when non-zero, disconnect when zero
+  Bool16 Absolute() const;            // always False
+  Bool16 IsMoving() const;            // m_Moving
+  Bool16 Link() const;                // m_Linked
+  void Link(Bool16 newVal);           // connect when non-zero, disconnect when zero
   std::int32_t MaxIncrement() const;  // always 1000
   std::int32_t MaxStep() const;       // always 1000
   std::int32_t Position() const;      // not implemented

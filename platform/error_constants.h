@@ -51,7 +51,9 @@ inline ErrorRecord NotConnected() {
   return MakeError(ErrNotConnected, "Property Let Link " + std::string(MsgNotConnected));
 }
 
-inline ErrorRecord TypeMismatch() { return MakeError(ErrTypeMismatch, std::string(MsgTypeMismatch)); }
+inline ErrorRecord TypeMismatch() {
+  return MakeError(ErrTypeMismatch, std::string(MsgTypeMismatch));
+}
 inline ErrorRecord Overflow() { return MakeError(ErrOverflow, std::string(MsgOverflow)); }
 
 }  // namespace pextor::ErrorConstants

@@ -64,11 +64,13 @@ void PreciseDelay::UtilDelay(std::int32_t milliseconds) {
     PumpMessages(quitCode);
     // Whole milliseconds until the spin phase; MWMO_INPUTAVAILABLE also wakes for messages
     // that arrived before the wait began.
-    const auto waitMs = static_cast<DWORD>((deadline - Ticks() - spinTicks) * 1000 / frequency);
-    if (static_cast<std::int32_t>(waitMs) <= 0) break;
-    ::MsgWaitForMultipleObjectsEx(0, nullptr, waitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const std::int64_t waitMs = (deadline - Ticks() - spinTicks) * 1000 / frequency;
+    if (waitMs <= 0) break;
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(waitMs), QS_ALLINPUT,
+                                  MWMO_INPUTAVAILABLE);
   }
-  // The last stretch: the wait's wake-up is too coarse, so watch the clock.
+  // The last stretch: the wait's wake-up is too coarse, so watch the clock (messages that
+  // come now are served by the caller's loop or the next wait).
   while (Ticks() < deadline) YieldProcessor();  // a macro on some targets
 
   if (quitCode) ::PostQuitMessage(static_cast<int>(*quitCode));

@@ -31,12 +31,11 @@ win::UniqueKey CreateKey(const std::string& driverKey, const std::string& whatFa
   return key;
 }
 
-void SetText(HKEY key, const wchar_t* name, std::string_view value,
-             const std::string& whatFailed) {
+void SetText(HKEY key, const wchar_t* name, std::string_view value, const std::string& whatFailed) {
   const std::wstring wide = win::ToWide(value);
   const auto bytes = static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t));
-  const LSTATUS status = ::RegSetValueExW(key, name, 0, REG_SZ,
-                                          reinterpret_cast<const BYTE*>(wide.c_str()), bytes);
+  const LSTATUS status =
+      ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()), bytes);
   if (status != ERROR_SUCCESS) throw win::Win32Error(static_cast<DWORD>(status), whatFailed);
 }
 

@@ -38,7 +38,8 @@ std::unique_ptr<ProfileStore> WindowsPorts::CreateProfileStore() {
 // The controller library ships next to the component; a maker's installation may have put
 // it into the system folder instead.
 std::unique_ptr<Controller> WindowsPorts::CreateController() {
-  return std::make_unique<Module1>(std::vector<std::filesystem::path>{componentFolder_, SystemFolder()});
+  return std::make_unique<Module1>(
+      std::vector<std::filesystem::path>{componentFolder_, SystemFolder()});
 }
 
 }  // namespace pextor

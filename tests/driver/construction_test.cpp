@@ -62,3 +62,28 @@ TEST_F(DriverTest, UnimplementedMembersRaiseNotImplemented) {
 
 }  // namespace
 }  // namespace pextor::testing
+
+namespace pextor::testing {
+namespace {
+
+TEST_F(DriverTest, StoreFailureAtReadFailsTheMemberWithThatError) {
+  Focuser& f = Made();
+  const ErrorRecord denied(static_cast<std::int32_t>(0x80070005),
+                           "ASCOM Focuser Driver for Pellanvord PEXTOR",
+                           "Profile store: Access is denied.");
+  ports.store->failure = denied;
+  const std::vector<std::function<void()>> members = {
+      [&] { f.Link(kTrue16); }, [&] { f.Link(kFalse16); }, [&] { f.Move(100); },
+      [&] { f.SetupDialog(); }};
+  for (const auto& member : members) {
+    const ErrorRecord raised = Raised(member);
+    EXPECT_EQ(raised.Number(), denied.Number());
+    EXPECT_EQ(raised.Description(), denied.Description());
+  }
+  EXPECT_TRUE(ports.HardwareCalls().empty());
+  EXPECT_EQ(f.Link(), kFalse16);
+  EXPECT_EQ(f.IsMoving(), kFalse16);
+}
+
+}  // namespace
+}  // namespace pextor::testing

@@ -26,31 +26,57 @@ TEST_P(MoveTable, SendsTheCallSequence) {
 INSTANTIATE_TEST_SUITE_P(
     Move, MoveTable,
     ::testing::Values(
-        MoveCase{"OutLedOn", 250, " 0", " 1",
+        MoveCase{"OutLedOn",
+                 250,
+                 " 0",
+                 " 1",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
                   "PEXTOR_FocuserForward", "UtilDelay 250", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}},
-        MoveCase{"OutReversed", 250, " 1", " 0",
+        MoveCase{"OutReversed",
+                 250,
+                 " 1",
+                 " 0",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserReverse",
                   "UtilDelay 250", "PEXTOR_FocuserOff"}},
-        MoveCase{"InLedOn", -250, " 0", " 1",
+        MoveCase{"InLedOn",
+                 -250,
+                 " 0",
+                 " 1",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                  "PEXTOR_FocuserReverse", "UtilDelay 250", "PEXTOR_FocuserOff",
-                  "PEXTOR_LEDRed"}},
-        MoveCase{"InReversedLedOff", -250, " 1", " 0",
+                  "PEXTOR_FocuserReverse", "UtilDelay 250", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}},
+        MoveCase{"InReversedLedOff",
+                 -250,
+                 " 1",
+                 " 0",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserForward",
                   "UtilDelay 250", "PEXTOR_FocuserOff"}},
-        MoveCase{"OnlyOneSwapsDirections", 5, " 2", " 0",
+        MoveCase{"OnlyOneSwapsDirections",
+                 5,
+                 " 2",
+                 " 0",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserForward",
                   "UtilDelay 5", "PEXTOR_FocuserOff"}},
-        MoveCase{"LedTwoIsDisabledHere", 5, " 0", " 2",
+        MoveCase{"LedTwoIsDisabledHere",
+                 5,
+                 " 0",
+                 " 2",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserForward",
                   "UtilDelay 5", "PEXTOR_FocuserOff"}},
-        MoveCase{"ZeroSendsSpeedAndPwmOnly", 0, " 0", " 1",
+        MoveCase{"ZeroSendsSpeedAndPwmOnly",
+                 0,
+                 " 0",
+                 " 1",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3"}},
-        MoveCase{"BeyondMaxIncrementIsNotLimited", 5000, " 0", " 0",
+        MoveCase{"BeyondMaxIncrementIsNotLimited",
+                 5000,
+                 " 0",
+                 " 0",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserForward",
                   "UtilDelay 5000", "PEXTOR_FocuserOff"}},
-        MoveCase{"LongestInward", -2147483647, " 0", " 0",
+        MoveCase{"LongestInward",
+                 -2147483647,
+                 " 0",
+                 " 0",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserReverse",
                   "UtilDelay 2147483647", "PEXTOR_FocuserOff"}}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -88,8 +114,7 @@ TEST_F(DriverTest, SettingsRoundToNearestWithHalvesToEven) {
 
 TEST_F(DriverTest, BadSettingFailsMoveBeforeTheController) {
   const std::vector<std::tuple<std::string, std::string, std::int32_t>> cases = {
-      {"Reversed", "", 13}, {"Speed", "fast", 13}, {"PWMFreq", "40000", 6},
-      {"LEDEnabled", "", 13}};
+      {"Reversed", "", 13}, {"Speed", "fast", 13}, {"PWMFreq", "40000", 6}, {"LEDEnabled", "", 13}};
   for (const auto& [name, text, number] : cases) {
     SetUp();
     ports.profile[name] = text;
@@ -139,13 +164,16 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
     CallLog calls;
   };
   const std::vector<Case> cases = {
-      {" 1", false,
+      {" 1",
+       false,
        {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen", "PEXTOR_FocuserForward",
         "UtilDelay 400", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}},
-      {" 0", false,
+      {" 0",
+       false,
        {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserForward", "UtilDelay 400",
         "PEXTOR_FocuserOff"}},
-      {" 1", true,
+      {" 1",
+       true,
        {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen", "PEXTOR_FocuserOff",
         "PEXTOR_LEDRed"}},
   };
@@ -159,8 +187,8 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
       ports.delay->failure = delayError;
     }
     const ErrorRecord raised = Raised([&] { f.Move(400); });
-    EXPECT_EQ(raised.Number(), c.failDirection ? ErrorConstants::ErrDllEntryPoint
-                                               : delayError.Number());
+    EXPECT_EQ(raised.Number(),
+              c.failDirection ? ErrorConstants::ErrDllEntryPoint : delayError.Number());
     EXPECT_EQ(ports.HardwareCalls(), c.calls);
     EXPECT_EQ(f.IsMoving(), kFalse16);
     focuser.reset();

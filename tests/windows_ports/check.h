@@ -58,24 +58,24 @@ inline int RunAll() {
 
 #define CHECK_CONCAT2(a, b) a##b
 #define CHECK_CONCAT(a, b) CHECK_CONCAT2(a, b)
-#define TEST_CASE(name)                                                                   \
-  static void name();                                                                     \
-  static const check::Registrar CHECK_CONCAT(registrar_, name)(#name, name);              \
+#define TEST_CASE(name)                                                      \
+  static void name();                                                        \
+  static const check::Registrar CHECK_CONCAT(registrar_, name)(#name, name); \
   static void name()
 
 #define CHECK(condition) \
   ((condition) ? void() : check::Fail(__FILE__, __LINE__, "CHECK(" #condition ") failed"))
 
 // Values are printed through std::to_string or as text.
-#define CHECK_EQ(actual, expected)                                                      \
-  do {                                                                                  \
-    const auto& checkActual = (actual);                                                 \
-    const auto& checkExpected = (expected);                                             \
-    if (!(checkActual == checkExpected)) {                                              \
-      check::Fail(__FILE__, __LINE__,                                                   \
-                  std::string(#actual " == " #expected ": got ") +                      \
-                      check::Show(checkActual) + ", expected " + check::Show(checkExpected)); \
-    }                                                                                   \
+#define CHECK_EQ(actual, expected)                                                            \
+  do {                                                                                        \
+    const auto& checkActual = (actual);                                                       \
+    const auto& checkExpected = (expected);                                                   \
+    if (!(checkActual == checkExpected)) {                                                    \
+      check::Fail(__FILE__, __LINE__,                                                         \
+                  std::string(#actual " == " #expected ": got ") + check::Show(checkActual) + \
+                      ", expected " + check::Show(checkExpected));                            \
+    }                                                                                         \
   } while (false)
 
 namespace check {

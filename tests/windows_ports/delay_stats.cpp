@@ -50,10 +50,11 @@ void Measure(const char* label, bool fineTimerPeriod, int count, int spinMarginU
     asked += ms;
   }
   std::sort(errors.begin(), errors.end());
-  std::printf("%-7s %2d-bit spin %d us, n=%d (%.0f s asked): error us  median %7.1f  p99 %7.1f"
-              "  worst %7.1f  earliest %7.1f\n",
-              label, static_cast<int>(sizeof(void*) * 8), spinMarginUs, count, asked / 1000,
-              Percentile(errors, 0.5), Percentile(errors, 0.99), errors.back(), errors.front());
+  std::printf(
+      "%-7s %2d-bit spin %d us, n=%d (%.0f s asked): error us  median %7.1f  p99 %7.1f"
+      "  worst %7.1f  earliest %7.1f\n",
+      label, static_cast<int>(sizeof(void*) * 8), spinMarginUs, count, asked / 1000,
+      Percentile(errors, 0.5), Percentile(errors, 0.99), errors.back(), errors.front());
   std::sort(samples.begin(), samples.end(),
             [](const Sample& a, const Sample& b) { return a.errorUs > b.errorUs; });
   std::printf("        worst five (asked ms: error us):");

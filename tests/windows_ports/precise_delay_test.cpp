@@ -72,8 +72,8 @@ class CallRecorder : public IDispatch {
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
     return E_NOTIMPL;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
-                                   EXCEPINFO*, UINT*) override {
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                   UINT*) override {
     servedAt = NowMs();
     servedOnThread = ::GetCurrentThreadId();
     return S_OK;
@@ -91,8 +91,8 @@ bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs) {
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     const ULONGLONG now = ::GetTickCount64();
     if (now >= end) return false;
-    const DWORD result = ::MsgWaitForMultipleObjects(1, &handle, FALSE,
-                                                     static_cast<DWORD>(end - now), QS_ALLINPUT);
+    const DWORD result =
+        ::MsgWaitForMultipleObjects(1, &handle, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
     if (result == WAIT_OBJECT_0) return true;
   }
 }
@@ -103,9 +103,10 @@ TEST_CASE(delay_returns_no_earlier_than_asked) {
   PreciseDelay delay;
   for (const std::int32_t ms : {1, 2, 3, 10, 50, 200}) {
     const double elapsed = TimedDelayMs(delay, ms);
-    if (elapsed < ms) check::Fail(__FILE__, __LINE__, "UtilDelay(" + std::to_string(ms) +
-                                                          ") returned after " +
-                                                          std::to_string(elapsed) + " ms");
+    if (elapsed < ms)
+      check::Fail(__FILE__, __LINE__,
+                  "UtilDelay(" + std::to_string(ms) + ") returned after " +
+                      std::to_string(elapsed) + " ms");
   }
 }
 
@@ -119,9 +120,9 @@ TEST_CASE(delay_of_zero_or_less_returns_at_once) {
   PreciseDelay delay;
   for (const std::int32_t ms : {0, -1, -500, INT32_MIN}) {
     const double elapsed = TimedDelayMs(delay, ms);
-    if (elapsed >= 100) check::Fail(__FILE__, __LINE__, "UtilDelay(" + std::to_string(ms) +
-                                                            ") took " + std::to_string(elapsed) +
-                                                            " ms");
+    if (elapsed >= 100)
+      check::Fail(__FILE__, __LINE__,
+                  "UtilDelay(" + std::to_string(ms) + ") took " + std::to_string(elapsed) + " ms");
   }
 }
 

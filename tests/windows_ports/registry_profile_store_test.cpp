@@ -35,17 +35,17 @@ LSTATUS OpenInView(const ScratchDriver& driver, REGSAM view) {
 std::wstring DefaultValue(const ScratchDriver& driver) {
   wchar_t buffer[256] = {};
   DWORD bytes = sizeof(buffer);
-  const LSTATUS status = ::RegGetValueW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), nullptr,
-                                        RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY, nullptr, buffer,
-                                        &bytes);
+  const LSTATUS status =
+      ::RegGetValueW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), nullptr,
+                     RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY, nullptr, buffer, &bytes);
   return status == ERROR_SUCCESS ? std::wstring(buffer) : L"<absent>";
 }
 
 // Replaces the key's access list by one written in SDDL.
 bool SetKeyAccess(const ScratchDriver& driver, const wchar_t* sddl) {
   HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0,
-                      WRITE_DAC | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) {
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0, WRITE_DAC | KEY_WOW64_32KEY,
+                      &key) != ERROR_SUCCESS) {
     return false;
   }
   PSECURITY_DESCRIPTOR descriptor = nullptr;
@@ -68,7 +68,7 @@ TEST_CASE(written_text_reads_back_exactly) {
     std::string value;
   } cases[] = {
       {"Speed", "200"},
-      {"Reversed", " 0"},           // the leading blank of the number's text form stays
+      {"Reversed", " 0"},  // the leading blank of the number's text form stays
       {"Empty", ""},
       {"Unicode", "F\xC3\xBCnf \xE2\x82\xAC"},  // "Fünf €": UTF-8 in, UTF-8 out
       {"Long", std::string(5000, 'x')},

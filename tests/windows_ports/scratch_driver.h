@@ -10,8 +10,7 @@ inline constexpr wchar_t kFocuserDrivers[] = L"SOFTWARE\\ASCOM\\Focuser Drivers"
 
 class ScratchDriver {
  public:
-  explicit ScratchDriver(const std::string& name)
-      : id_("PEXTOR.PortsTest." + name) {
+  explicit ScratchDriver(const std::string& name) : id_("PEXTOR.PortsTest." + name) {
     Remove();  // what an earlier, interrupted run left behind
   }
   ~ScratchDriver() { Remove(); }
@@ -27,8 +26,8 @@ class ScratchDriver {
   void Remove() const {
     for (const REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
       HKEY parent = nullptr;
-      if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFocuserDrivers, 0, KEY_ALL_ACCESS | view,
-                          &parent) == ERROR_SUCCESS) {
+      if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFocuserDrivers, 0, KEY_ALL_ACCESS | view, &parent) ==
+          ERROR_SUCCESS) {
         ::RegDeleteTreeW(parent, WideId().c_str());
         ::RegCloseKey(parent);
       }
