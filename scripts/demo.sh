@@ -18,7 +18,7 @@ stage=$root/build/demo
 rm -rf "$stage" && mkdir -p "$stage"
 cp build/win64/component/PEXTOR_ASCOM.dll build/win64/simulator/PellanvordPEXTOR_DLL.dll \
    build/win64/demo/pextor_demo_client.exe "$stage/"
-[ -f component/PEXTOR_ASCOM.htm ] && cp component/PEXTOR_ASCOM.htm "$stage/"
+cp setup/PEXTOR_ASCOM.htm "$stage/"
 
 export WINEPREFIX=$root/build/demo-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 wine=/usr/lib/wine/wine64

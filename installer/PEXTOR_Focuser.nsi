@@ -1,0 +1,254 @@
+; The Windows installer of the PEXTOR ASCOM Focuser driver.
+;
+; One 32-bit installer for every Windows: it installs PEXTOR_ASCOM.dll for 32-bit clients
+; everywhere and for 64-bit clients on 64-bit Windows, each with its help page, registers
+; each copy with the regsvr32 of its own bitness (the component then lists itself in the
+; ASCOM profile, so the Chooser offers it at once), and on request puts the stand-in
+; controller library next to each copy.
+;
+; Built by installer/build-installer.sh:
+;   makensis -DVERSION=1.3.0 -DSTAGE=<folder> -DOUTFILE=<setup.exe> PEXTOR_Focuser.nsi
+; where STAGE holds x86/ and x64/ (PEXTOR_ASCOM.dll, PEXTOR_ASCOM.htm) and
+; simulator/x86/, simulator/x64/ (PellanvordPEXTOR_DLL.dll).
+;
+; The 32-bit copy goes to "Program Files (x86)" (on 32-bit Windows "Program Files"), the
+; 64-bit copy to "Program Files", each in a folder "Pellanvord PEXTOR Focuser".
+; Command line: /S silent, /SIMULATOR also installs the stand-in controller library.
+; Uninstaller: /S silent.
+
+!ifndef VERSION | STAGE | OUTFILE
+  !error "Define VERSION, STAGE and OUTFILE (see the header of this script)."
+!endif
+
+Unicode true
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include Sections.nsh
+!include x64.nsh
+!include MUI2.nsh
+
+!define PRODUCT "Pellanvord PEXTOR ASCOM Focuser Driver"
+!define PUBLISHER "Pellanvord"
+!define FOLDER "Pellanvord PEXTOR Focuser"
+!define COMPONENT "PEXTOR_ASCOM.dll"
+!define HELP_PAGE "PEXTOR_ASCOM.htm"
+!define CONTROLLER_LIBRARY "PellanvordPEXTOR_DLL.dll"
+!define UNINSTALLER "uninstall.exe"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\PEXTOR.Focuser"
+; The ASCOM profile lives in the 32-bit registry view for drivers of both bitnesses.
+!define PROFILE_KEY "SOFTWARE\ASCOM\Focuser Drivers\PEXTOR.Focuser"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES32\${FOLDER}"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+ShowInstDetails show
+ShowUninstDetails show
+BrandingText "${PRODUCT} ${VERSION}"
+
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) ${PUBLISHER}. All rights reserved."
+
+; Folder of the 64-bit copy (empty on 32-bit Windows).
+Var Folder64
+
+!define MUI_ABORTWARNING
+!define MUI_COMPONENTSPAGE_SMALLDESC
+!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\${HELP_PAGE}"
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the driver's help page"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; Runs regsvr32 of the given bitness (32 or 64) on a component file; $0 is its exit code.
+!macro RunRegsvr32 bits switches file
+  !if ${bits} == 64
+    ${DisableX64FSRedirection}
+    ExecWait '"$WINDIR\System32\regsvr32.exe" ${switches} "${file}"' $0
+    ${EnableX64FSRedirection}
+  !else
+    ${If} ${RunningX64}
+      ExecWait '"$WINDIR\SysWOW64\regsvr32.exe" ${switches} "${file}"' $0
+    ${Else}
+      ExecWait '"$SYSDIR\regsvr32.exe" ${switches} "${file}"' $0
+    ${EndIf}
+  !endif
+  ${If} ${Errors}
+    StrCpy $0 "not started"
+  ${EndIf}
+!macroend
+
+!macro Register bits file
+  ClearErrors
+  !insertmacro RunRegsvr32 ${bits} "/s" "${file}"
+  ${If} $0 != 0
+    MessageBox MB_ICONSTOP|MB_OK "The ${bits}-bit driver could not be registered \
+      (regsvr32 exit code $0):$\r$\n${file}" /SD IDOK
+    Abort "Registering the ${bits}-bit driver failed (regsvr32 exit code $0)."
+  ${EndIf}
+  DetailPrint "Registered the ${bits}-bit driver: ${file}"
+!macroend
+
+!macro Unregister bits file
+  ClearErrors
+  !insertmacro RunRegsvr32 ${bits} "/s /u" "${file}"
+  ${If} $0 != 0
+    DetailPrint "Unregistering the ${bits}-bit driver failed (regsvr32 exit code $0): ${file}"
+  ${Else}
+    DetailPrint "Unregistered the ${bits}-bit driver: ${file}"
+  ${EndIf}
+!macroend
+
+Section "Driver (32-bit and 64-bit clients)" SecDriver
+  SectionIn RO
+  SetOutPath "$INSTDIR"
+  File "${STAGE}/x86/${COMPONENT}"
+  File "${STAGE}/x86/${HELP_PAGE}"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  ${If} ${RunningX64}
+    SetOutPath "$Folder64"
+    File "${STAGE}/x64/${COMPONENT}"
+    File "${STAGE}/x64/${HELP_PAGE}"
+  ${EndIf}
+
+  SetShellVarContext all
+  CreateDirectory "$SMPROGRAMS\${FOLDER}"
+  CreateShortcut "$SMPROGRAMS\${FOLDER}\PEXTOR Focuser Help.lnk" "$INSTDIR\${HELP_PAGE}"
+SectionEnd
+
+Section /o "Simulator (try a program without a controller)" SecSimulator
+  SetOutPath "$INSTDIR"
+  File "${STAGE}/simulator/x86/${CONTROLLER_LIBRARY}"
+  ${If} ${RunningX64}
+    SetOutPath "$Folder64"
+    File "${STAGE}/simulator/x64/${CONTROLLER_LIBRARY}"
+  ${EndIf}
+SectionEnd
+
+Section "-Register"
+  ; A stand-in left by an earlier installation with the simulator goes when the simulator
+  ; is not chosen this time; a library put there by hand after an installation without
+  ; the simulator is never touched.
+  ReadRegDWORD $R0 HKLM "${UNINSTALL_KEY}" "Simulator"
+  ${If} $R0 == 1
+  ${AndIfNot} ${SectionIsSelected} ${SecSimulator}
+    Delete "$INSTDIR\${CONTROLLER_LIBRARY}"
+    ${If} ${RunningX64}
+      Delete "$Folder64\${CONTROLLER_LIBRARY}"
+    ${EndIf}
+  ${EndIf}
+
+  ; Written first, so that a failed registration can still be uninstalled.
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation64" "$Folder64"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ${If} ${SectionIsSelected} ${SecSimulator}
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "Simulator" 1
+  ${Else}
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "Simulator" 0
+  ${EndIf}
+  ${GetSize} "$INSTDIR" "/S=0K" $R0 $R1 $R2
+  ${If} ${RunningX64}
+    ${GetSize} "$Folder64" "/S=0K" $R3 $R1 $R2
+    IntOp $R0 $R0 + $R3
+  ${EndIf}
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $R0
+
+  !insertmacro Register 32 "$INSTDIR\${COMPONENT}"
+  ${If} ${RunningX64}
+    !insertmacro Register 64 "$Folder64\${COMPONENT}"
+  ${EndIf}
+
+  ; Registration lists the driver in the ASCOM profile; without that the Chooser would
+  ; not offer it.
+  SetRegView 32
+  ClearErrors
+  ReadRegStr $R0 HKLM "${PROFILE_KEY}" ""
+  SetRegView lastused
+  ${If} ${Errors}
+    MessageBox MB_ICONSTOP|MB_OK "The driver was registered but is not listed in the ASCOM \
+      profile (HKLM\${PROFILE_KEY})." /SD IDOK
+    Abort "The driver is not listed in the ASCOM profile."
+  ${EndIf}
+  DetailPrint "Listed in the ASCOM profile as: $R0"
+SectionEnd
+
+Function .onInit
+  ${If} ${RunningX64}
+    StrCpy $Folder64 "$PROGRAMFILES64\${FOLDER}"
+  ${EndIf}
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/SIMULATOR" $R1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SecSimulator}
+  ${EndIf}
+FunctionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecDriver} "The driver PEXTOR_ASCOM.dll for 32-bit \
+    and 64-bit ASCOM programs, and its help page."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecSimulator} "A simulated controller in place of \
+    the maker's PellanvordPEXTOR_DLL.dll: lets you try a program without hardware. Leave \
+    it off to use a real PEXTOR."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+Section "Uninstall"
+  ReadRegStr $Folder64 HKLM "${UNINSTALL_KEY}" "InstallLocation64"
+  ReadRegDWORD $R0 HKLM "${UNINSTALL_KEY}" "Simulator"
+
+  ; 64-bit first: the copy unregistered last removes the keys both bitnesses share.
+  ${If} ${RunningX64}
+  ${AndIf} $Folder64 != ""
+    !insertmacro Unregister 64 "$Folder64\${COMPONENT}"
+  ${EndIf}
+  !insertmacro Unregister 32 "$INSTDIR\${COMPONENT}"
+
+  ; The driver's profile entry with its settings; the profile's own keys only when no
+  ; other driver or value is left in them.
+  SetRegView 32
+  DeleteRegKey HKLM "${PROFILE_KEY}"
+  DeleteRegKey /ifempty /ifnovalues HKLM "SOFTWARE\ASCOM\Focuser Drivers"
+  DeleteRegKey /ifempty /ifnovalues HKLM "SOFTWARE\ASCOM"
+  SetRegView lastused
+
+  ${If} $Folder64 != ""
+    Delete /REBOOTOK "$Folder64\${COMPONENT}"
+    Delete "$Folder64\${HELP_PAGE}"
+    ${If} $R0 == 1
+      Delete /REBOOTOK "$Folder64\${CONTROLLER_LIBRARY}"
+    ${EndIf}
+    RMDir "$Folder64"
+  ${EndIf}
+  Delete /REBOOTOK "$INSTDIR\${COMPONENT}"
+  Delete "$INSTDIR\${HELP_PAGE}"
+  ${If} $R0 == 1
+    Delete /REBOOTOK "$INSTDIR\${CONTROLLER_LIBRARY}"
+  ${EndIf}
+  Delete "$INSTDIR\${UNINSTALLER}"
+  RMDir "$INSTDIR"
+
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\${FOLDER}\PEXTOR Focuser Help.lnk"
+  RMDir "$SMPROGRAMS\${FOLDER}"
+
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# The installer in a fresh Wine prefix, silently, as a user or a deployment tool runs it:
+#   install_test.sh win64|win32 INSTALLER STAGE PREFIX
+# STAGE is the folder the installer was packed from (x64/, x86/, simulator/). The prefix
+# is made anew. Two rounds:
+#   1. /S /SIMULATOR: files where they belong, each bitness registered in its own view,
+#      the driver listed in the ASCOM profile and in the installed programs; a VBScript
+#      client of each bitness creates the driver, connects to the simulator and moves.
+#      The QuietUninstallString then leaves nothing of the driver in the registry or on disk.
+#   2. /S alone: no stand-in installed, so connecting reports the missing controller
+#      library; uninstalling again leaves nothing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+[ $# -eq 4 ] || { echo "usage: $0 win64|win32 INSTALLER STAGE PREFIX" >&2; exit 2; }
+export PEXTOR_ARCH=$1
+installer=$(realpath "$2")
+stage=$(realpath "$3")
+# Wine wants an absolute prefix. No menu entries on the host for the installer's
+# Start-menu shortcut.
+export WINEPREFIX=$(realpath -m "$4") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+source "$here/install_env.sh"
+# The installer's name carries the version: PEXTOR-Focuser-<version>-setup.exe.
+PEXTOR_VERSION=$(basename "$installer" | sed -n 's/^PEXTOR-Focuser-\(.*\)-setup\.exe$/\1/p')
+[ -n "$PEXTOR_VERSION" ] || fail "cannot read the version from $installer"
+
+# The GUIDs the component registers: all of them must go again.
+PEXTOR_GUIDS=$(grep -o 'uuid([0-9A-Fa-f-]*)' "$root/component/pextor.idl" | sed 's/uuid(\(.*\))/\1/')
+[ -n "$PEXTOR_GUIDS" ] || fail "no GUIDs found in component/pextor.idl"
+clsid=$(grep -B3 'coclass Focuser' "$root/component/pextor.idl" | grep -o 'uuid([^)]*)' |
+  sed 's/uuid(\(.*\))/{\1}/' | tr a-f A-F)
+[ -n "$clsid" ] || fail "no CLSID of Focuser found in component/pextor.idl"
+
+work=$(mktemp -d)
+trap 'end_session; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+start_session
+if [ "$PEXTOR_ARCH" = win64 ]; then
+  WINEARCH=win64 "$WINE64" wineboot --init </dev/null >/dev/null 2>&1 || fail "wineboot"
+else
+  WINEARCH=win32 "$WINE32" wineboot --init </dev/null >/dev/null 2>&1 || fail "wineboot"
+fi
+end_session
+registry_traces >"$work/registry.before"
+disk_listing >"$work/disk.before"
+[ ! -s "$work/registry.before" ] || fail "a fresh prefix already names the driver"
+
+# install_silently [SWITCH...]: the installer must succeed.
+install_silently() {
+  local status=0
+  start_session
+  "$WINE32" "$(z_path "$installer")" /S "$@" </dev/null >"$work/install.out" 2>&1 || status=$?
+  [ $status -eq 0 ] || fail "installer $* exited with $status"
+}
+
+# expect_files FOLDER FILE...: the folder holds exactly these files; each is the one staged.
+expect_files() {
+  local folder=$1 arch
+  shift
+  arch=$([ "$folder" = "$FOLDER64" ] && echo x64 || echo x86)
+  local dir
+  dir=$(unix_path "$folder")
+  [ "$(cd "$dir" 2>/dev/null && ls | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] ||
+    fail "$folder holds '$(ls "$dir" 2>/dev/null | tr '\n' ' ')', expected '$*'"
+  for file in "$@"; do
+    case $file in
+      PEXTOR_ASCOM.*) cmp -s "$stage/$arch/$file" "$dir/$file" || fail "$folder/$file is not the $arch one" ;;
+      PellanvordPEXTOR_DLL.dll) cmp -s "$stage/simulator/$arch/$file" "$dir/$file" ||
+        fail "$folder/$file is not the $arch stand-in" ;;
+    esac
+  done
+}
+
+expect_registered() {
+  local view folder
+  for view in $VIEWS; do
+    folder=$([ "$view" = 64 ] && echo "$FOLDER64" || echo "$FOLDER32")
+    expect_value "$(windows_path "$folder/PEXTOR_ASCOM.dll")" \
+      "HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32" "$view"
+  done
+  # One key for both views (Wine's 64-bit reg.exe does not show it through the 32-bit one).
+  expect_value "$clsid" 'HKCR\PEXTOR.Focuser\CLSID' "${VIEWS##* }"
+  expect_value 'Pellanvord PEXTOR Focus Motor Controller' "$PROFILE_KEY" 32
+  local uninstaller
+  uninstaller=$(windows_path "$FOLDER32/uninstall.exe")
+  expect_value 'Pellanvord PEXTOR ASCOM Focuser Driver' "$UNINSTALL_KEY" 32 DisplayName
+  expect_value "$PEXTOR_VERSION" "$UNINSTALL_KEY" 32 DisplayVersion
+  expect_value 'Pellanvord' "$UNINSTALL_KEY" 32 Publisher
+  expect_value "\"$uninstaller\"" "$UNINSTALL_KEY" 32 UninstallString
+  expect_value "\"$uninstaller\" /S" "$UNINSTALL_KEY" 32 QuietUninstallString
+}
+
+# The settings the setup dialog's OK writes; without them the first connect fails.
+store_settings() {
+  local setting
+  for setting in 'Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 1'; do
+    "$WINE_NATIVE" reg add "$PROFILE_KEY" /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" \
+      /f /reg:32 </dev/null >/dev/null 2>&1 || fail "reg add $setting"
+  done
+}
+
+# client LOADER COMMAND...: one VBScript session; its output, one line a command.
+client() {
+  local loader=$1
+  shift
+  "$loader" cscript.exe //nologo "$(z_path "$root/tests/wine/calls.vbs")" "$@" </dev/null 2>&1 |
+    tr -d '\r'
+}
+
+expect_client_moves() { # LOADER BITS
+  local log=$work/simulator-$2.log out
+  rm -f "$log"
+  out=$(PEXTOR_SIM_LOG=$(z_path "$log") client "$1" link=1 move=200 move=-150 link=0)
+  [ "$out" = "link=1 ok Link=True IsMoving=False
+move=200 ok Link=True IsMoving=False
+move=-150 ok Link=True IsMoving=False
+link=0 ok Link=False IsMoving=False" ] || fail "$2-bit client: '$out'"
+  # The installed stand-in drove the motor both ways.
+  local call
+  for call in PEXTOR_Open PEXTOR_FocuserForward PEXTOR_FocuserReverse PEXTOR_Close; do
+    grep -q " $call" "$log" 2>/dev/null || fail "$2-bit client: no $call in the simulator's log"
+  done
+}
+
+expect_library_missing() { # LOADER BITS FOLDER
+  local out
+  out=$(client "$1" link=1)
+  case $out in
+    "link=1 error 35 File not found: PellanvordPEXTOR_DLL.dll (looked in $(windows_path "$3");"*) ;;
+    *) fail "$2-bit client without the stand-in: '$out'" ;;
+  esac
+}
+
+# Runs the QuietUninstallString. The uninstaller hands over to a copy of itself in the
+# temporary folder and returns at once, so the session is ended first: wineserver -w then
+# waits for every process of the prefix, the copy included.
+uninstall_silently() {
+  local command exe status=0
+  command=$(key_value "$UNINSTALL_KEY" 32 QuietUninstallString)
+  [ -n "$command" ] || fail "no QuietUninstallString"
+  exe=${command#\"}
+  exe=${exe%%\"*}
+  end_session
+  "$WINE32" "$exe" ${command##*\"} </dev/null >"$work/uninstall.out" 2>&1 || status=$?
+  wineserver -w >/dev/null 2>&1 || true
+  [ $status -eq 0 ] || fail "uninstaller exited with $status"
+}
+
+expect_nothing_left() { # ROUND
+  registry_traces >"$work/registry.after"
+  disk_listing >"$work/disk.after"
+  diff "$work/registry.before" "$work/registry.after" >&2 ||
+    fail "round $1: the registry still names the driver (lines above)"
+  diff "$work/disk.before" "$work/disk.after" >&2 ||
+    fail "round $1: files or folders differ from the fresh prefix (lines above)"
+}
+
+expected_files32=(PEXTOR_ASCOM.dll PEXTOR_ASCOM.htm uninstall.exe)
+expected_files64=(PEXTOR_ASCOM.dll PEXTOR_ASCOM.htm)
+with_simulator=PellanvordPEXTOR_DLL.dll
+
+echo "round 1 ($PEXTOR_ARCH): install /S /SIMULATOR"
+install_silently /SIMULATOR
+expect_files "$FOLDER32" "${expected_files32[@]}" "$with_simulator"
+if [ -n "$FOLDER64" ]; then
+  expect_files "$FOLDER64" "${expected_files64[@]}" "$with_simulator"
+else
+  [ ! -e "$(unix_path "Program Files (x86)/$FOLDER")" ] || fail "a 64-bit folder on 32-bit Windows"
+fi
+expect_registered
+store_settings
+expect_client_moves "$WINE32" 32
+[ -z "$FOLDER64" ] || expect_client_moves "$WINE64" 64
+end_session
+[ -n "$(registry_traces)" ] || fail "the registry check sees nothing even while installed"
+start_session
+uninstall_silently
+expect_nothing_left 1
+echo "round 1 ($PEXTOR_ARCH): ok"
+
+echo "round 2 ($PEXTOR_ARCH): install /S"
+install_silently
+expect_files "$FOLDER32" "${expected_files32[@]}"
+[ -z "$FOLDER64" ] || expect_files "$FOLDER64" "${expected_files64[@]}"
+expect_registered
+store_settings
+expect_library_missing "$WINE32" 32 "$FOLDER32"
+[ -z "$FOLDER64" ] || expect_library_missing "$WINE64" 64 "$FOLDER64"
+uninstall_silently
+expect_nothing_left 2
+echo "round 2 ($PEXTOR_ARCH): ok"
