@@ -106,8 +106,16 @@ void Module1::PEXTOR_FocuserSpeed(std::int16_t speed) {
   EntryPoint<OneArgument>(kFocuserSpeed)(speed);
 }
 void Module1::PEXTOR_PWMFreq(std::int16_t selector) { EntryPoint<OneArgument>(kPWMFreq)(selector); }
-void Module1::PEXTOR_FocuserForward() { EntryPoint<NoArguments>(kFocuserForward)(); }
-void Module1::PEXTOR_FocuserReverse() { EntryPoint<NoArguments>(kFocuserReverse)(); }
+// A motor is started only when it can be switched off again: a library without the off
+// entry point fails the start instead of leaving the motor running.
+void Module1::PEXTOR_FocuserForward() {
+  Resolve(kFocuserOff);
+  EntryPoint<NoArguments>(kFocuserForward)();
+}
+void Module1::PEXTOR_FocuserReverse() {
+  Resolve(kFocuserOff);
+  EntryPoint<NoArguments>(kFocuserReverse)();
+}
 void Module1::PEXTOR_FocuserOff() { EntryPoint<NoArguments>(kFocuserOff)(); }
 void Module1::PEXTOR_LEDRed() { EntryPoint<NoArguments>(kLEDRed)(); }
 void Module1::PEXTOR_LEDGreen() { EntryPoint<NoArguments>(kLEDGreen)(); }

@@ -5,11 +5,9 @@
 #include <string_view>
 
 #include "platform/error_record.h"
+#include "platform/windows/system_message.h"
 
 namespace pextor::win {
-
-// The system's text for a Win32 error code, without the trailing line break.
-std::string SystemMessage(DWORD code);
 
 // An ErrorRecord of this driver for a failed Win32 call: number HRESULT_FROM_WIN32(code),
 // description "<what>: <system message>".
