@@ -61,7 +61,9 @@ windows_path() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
 export PEXTOR_SHOT_DIR
 PEXTOR_SHOT_DIR=$(windows_path "$work/shots")
 
-# Every window of this prefix opens in the virtual desktop "Default". Wine's own fonts
+# Every window of this prefix opens in the virtual desktop "PextorTests". Not "Default": the
+# first Wine program of a new prefix (the reg below) makes "Default" a plain desktop before
+# the setting exists, and windows joining it would get no frame. Wine's own fonts
 # (package fonts-wine) give the dialog font its usual metrics; without them the labels are
 # set in a wider font and wrap.
 "$here/../support/wine-run.sh" "$prefix" bash -c '
@@ -69,8 +71,8 @@ PEXTOR_SHOT_DIR=$(windows_path "$work/shots")
   if [ -d /usr/share/wine/fonts ]; then
     ln -sf /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
   fi
-  "$loader" reg add "HKCU\\Software\\Wine\\Explorer" /v Desktop /d Default /f >/dev/null 2>&1
-  "$loader" reg add "HKCU\\Software\\Wine\\Explorer\\Desktops" /v Default /d 1024x768 /f \
+  "$loader" reg add "HKCU\\Software\\Wine\\Explorer" /v Desktop /d PextorTests /f >/dev/null 2>&1
+  "$loader" reg add "HKCU\\Software\\Wine\\Explorer\\Desktops" /v PextorTests /d 1024x768 /f \
     >/dev/null 2>&1
   robot=""
   if [ -n "${PEXTOR_ROBOT:-}" ]; then

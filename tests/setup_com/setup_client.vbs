@@ -3,12 +3,12 @@
 '   clear             delete the four settings from the profile
 '   set:Name=Value    write one setting as text
 '   setup             call SetupDialog; prints "setup ok" or "setup error <number> <description>"
-'   stored            prints "stored Name=""<text>""" (or "stored Name absent") for each setting
+'   stored            prints "stored Name=[<text>]" (or "stored Name absent") for each setting
 ' The profile key comes from PEXTOR_PROFILE_KEY, so a 64-bit host can name the 32-bit view
-' where the profile lives. Wine's WScript.Shell neither deletes nor writes values, so the
-' host's reg.exe changes the store.
+' where the profile lives. Wine's WScript.Shell cannot delete values (error 445), so the
+' host's reg.exe does that.
 Option Explicit
-Dim shell, key, focuser, i, command, names, name, value, status
+Dim shell, key, focuser, i, command, names, name, value
 
 Set shell = CreateObject("WScript.Shell")
 key = shell.Environment("PROCESS")("PEXTOR_PROFILE_KEY")
@@ -35,10 +35,9 @@ For i = 0 To WScript.Arguments.Count - 1
   ElseIf Left(command, 4) = "set:" Then
     name = Mid(command, 5, InStr(command, "=") - 5)
     value = Mid(command, InStr(command, "=") + 1)
-    status = shell.Run("reg add """ & key & """ /v " & name & " /t REG_SZ /d """ & value & _
-                       """ /f", 0, True)
-    If Err.Number <> 0 Or status <> 0 Then
-      WScript.Echo command & " failed " & Err.Number & " " & status
+    shell.RegWrite key & "\" & name, value, "REG_SZ"
+    If Err.Number <> 0 Then
+      WScript.Echo command & " error " & Err.Number & " " & Err.Description
       WScript.Quit 2
     End If
   ElseIf command = "setup" Then
@@ -55,7 +54,7 @@ For i = 0 To WScript.Arguments.Count - 1
       If Err.Number <> 0 Then
         WScript.Echo "stored " & name & " absent"
       Else
-        WScript.Echo "stored " & name & "=""" & value & """"
+        WScript.Echo "stored " & name & "=[" & value & "]"
       End If
     Next
   Else

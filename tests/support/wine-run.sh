@@ -7,7 +7,9 @@ set -u
 prefix=$1; shift
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 mkdir -p "$WINEPREFIX"
-# One session at a time per prefix: the lock serialises tests that share it.
+# One session at a time per prefix: the lock serialises tests that share it. Only this
+# script holds it (9>&- below): a Wine process left over from a killed session must not
+# keep every later session of the prefix waiting.
 exec 9>"$WINEPREFIX/.session.lock"
 flock 9
 
@@ -15,8 +17,8 @@ stop_server() { wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; }
 trap stop_server EXIT
 trap 'exit 130' INT TERM
 
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 9>&-
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wine wineboot --init </dev/null >/dev/null 2>&1
+  wine wineboot --init </dev/null >/dev/null 2>&1 9>&-
 fi
-"$@"
+"$@" 9>&-
