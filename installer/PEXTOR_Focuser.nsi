@@ -189,6 +189,28 @@ Section "-Register"
     Abort "The driver is not listed in the ASCOM profile."
   ${EndIf}
   DetailPrint "Listed in the ASCOM profile as: $R0"
+
+  ; Programs run without administrator rights write this key too: every driver object
+  ; lists itself there, and the setup dialog's OK stores the settings there. So users get
+  ; full control of the driver's own key (and only of it), as administrators have.
+  StrCpy $R3 "no security descriptor"
+  System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(\
+    w "D:P(A;CI;KA;;;SY)(A;CI;KA;;;BA)(A;CI;KA;;;BU)", i 1, *p .R1, p 0) i .R0'
+  ${If} $R0 <> 0
+    ; WRITE_DAC | KEY_WOW64_32KEY on HKEY_LOCAL_MACHINE
+    System::Call 'advapi32::RegOpenKeyExW(p 0x80000002, w "${PROFILE_KEY}", i 0, \
+      i 0x40200, *p .R2) i .R3'
+    ${If} $R3 == 0
+      System::Call 'advapi32::RegSetKeySecurity(p R2, i 4, p R1) i .R3'
+      System::Call 'advapi32::RegCloseKey(p R2)'
+    ${EndIf}
+    System::Call 'kernel32::LocalFree(p R1)'
+  ${EndIf}
+  ${If} $R3 == 0
+    DetailPrint "Users may change the driver's settings."
+  ${Else}
+    DetailPrint "Users could not be given write access to the ASCOM profile entry ($R3)."
+  ${EndIf}
 SectionEnd
 
 Function .onInit

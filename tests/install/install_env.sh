@@ -32,7 +32,8 @@ windows_path() { local p="C:\\$1"; printf '%s' "${p//\//\\}"; }
 z_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # One wineserver per phase; everything Wine starts inherits nothing we read from a pipe.
-start_session() { wineserver -p </dev/null >/dev/null 2>&1; }
+# A server already running for the prefix is kept.
+start_session() { wineserver -p </dev/null >/dev/null 2>&1 || true; }
 end_session() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
@@ -67,8 +68,10 @@ registry_traces() {
   grep -i -h -F "${patterns[@]}" "$WINEPREFIX"/*.reg | sort || true
 }
 
-# Every file and folder of drive_c but the temporary folders, which Wine and every
-# installer churn.
+# Every file and folder of drive_c, but not the folders inside the temporary folders: an
+# NSIS uninstaller runs from a copy in ~nsu*.tmp there, which Windows deletes at the next
+# restart, leaving that empty folder behind.
 disk_listing() {
-  (cd "$WINEPREFIX/drive_c" && find . -print) | sort
+  (cd "$WINEPREFIX/drive_c" && find . -type d -path './users/*/Temp/*' -prune -o \
+    -type d -path './windows/temp/*' -prune -o -print) | sort
 }

@@ -7,8 +7,9 @@
 #      the driver listed in the ASCOM profile and in the installed programs; a VBScript
 #      client of each bitness creates the driver, connects to the simulator and moves.
 #      The QuietUninstallString then leaves nothing of the driver in the registry or on disk.
-#   2. /S alone: no stand-in installed, so connecting reports the missing controller
-#      library; uninstalling again leaves nothing.
+#   2. /S /SIMULATOR again, then /S over it, as a user returning to real hardware does:
+#      the stand-in goes, so connecting reports the missing controller library;
+#      uninstalling again leaves nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -16,9 +17,12 @@ root=$(cd "$here/../.." && pwd)
 export PEXTOR_ARCH=$1
 installer=$(realpath "$2")
 stage=$(realpath "$3")
-# Wine wants an absolute prefix. No menu entries on the host for the installer's
-# Start-menu shortcut.
-export WINEPREFIX=$(realpath -m "$4") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine wants an absolute prefix; the server, started first, makes it of that architecture.
+# No menu entries for the installer's Start-menu shortcut, and whatever Wine keeps in the
+# desktop's folders stays in the prefix, not in the user's home.
+export WINEARCH=$PEXTOR_ARCH WINEPREFIX=$(realpath -m "$4") WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export XDG_DATA_HOME=$WINEPREFIX/.xdg/data XDG_CONFIG_HOME=$WINEPREFIX/.xdg/config
 source "$here/install_env.sh"
 # The installer's name carries the version: PEXTOR-Focuser-<version>-setup.exe.
 PEXTOR_VERSION=$(basename "$installer" | sed -n 's/^PEXTOR-Focuser-\(.*\)-setup\.exe$/\1/p')
@@ -39,9 +43,9 @@ rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 start_session
 if [ "$PEXTOR_ARCH" = win64 ]; then
-  WINEARCH=win64 "$WINE64" wineboot --init </dev/null >/dev/null 2>&1 || fail "wineboot"
+  "$WINE64" wineboot --init </dev/null >/dev/null 2>&1 || fail "wineboot"
 else
-  WINEARCH=win32 "$WINE32" wineboot --init </dev/null >/dev/null 2>&1 || fail "wineboot"
+  "$WINE32" wineboot --init </dev/null >/dev/null 2>&1 || fail "wineboot"
 fi
 end_session
 registry_traces >"$work/registry.before"
@@ -102,12 +106,13 @@ store_settings() {
   done
 }
 
-# client LOADER COMMAND...: one VBScript session; its output, one line a command.
+# client LOADER COMMAND...: one VBScript session (the Wine tests' client script); its
+# output, one line a command. A failed creation shows in the output, which is judged.
 client() {
   local loader=$1
   shift
-  "$loader" cscript.exe //nologo "$(z_path "$root/tests/wine/calls.vbs")" "$@" </dev/null 2>&1 |
-    tr -d '\r'
+  { "$loader" cscript.exe //nologo "$(z_path "$root/tests/wine/calls.vbs")" "$@" </dev/null 2>&1 ||
+    true; } | tr -d '\r'
 }
 
 expect_client_moves() { # LOADER BITS
@@ -136,7 +141,8 @@ expect_library_missing() { # LOADER BITS FOLDER
 
 # Runs the QuietUninstallString. The uninstaller hands over to a copy of itself in the
 # temporary folder and returns at once, so the session is ended first: wineserver -w then
-# waits for every process of the prefix, the copy included.
+# waits for every process of the prefix, the copy included. Then a restart, which deletes
+# that copy, as Windows does.
 uninstall_silently() {
   local command exe status=0
   command=$(key_value "$UNINSTALL_KEY" 32 QuietUninstallString)
@@ -147,6 +153,9 @@ uninstall_silently() {
   "$WINE32" "$exe" ${command##*\"} </dev/null >"$work/uninstall.out" 2>&1 || status=$?
   wineserver -w >/dev/null 2>&1 || true
   [ $status -eq 0 ] || fail "uninstaller exited with $status"
+  start_session
+  "$WINE_NATIVE" wineboot --restart </dev/null >/dev/null 2>&1 || fail "wineboot --restart"
+  end_session
 }
 
 expect_nothing_left() { # ROUND
@@ -170,6 +179,8 @@ if [ -n "$FOLDER64" ]; then
 else
   [ ! -e "$(unix_path "Program Files (x86)/$FOLDER")" ] || fail "a 64-bit folder on 32-bit Windows"
 fi
+[ -f "$(unix_path "ProgramData/Microsoft/Windows/Start Menu/Programs/$FOLDER/PEXTOR Focuser Help.lnk")" ] ||
+  fail "no Start-menu entry for the help page"
 expect_registered
 store_settings
 expect_client_moves "$WINE32" 32
@@ -181,7 +192,8 @@ uninstall_silently
 expect_nothing_left 1
 echo "round 1 ($PEXTOR_ARCH): ok"
 
-echo "round 2 ($PEXTOR_ARCH): install /S"
+echo "round 2 ($PEXTOR_ARCH): install /S /SIMULATOR, then /S over it"
+install_silently /SIMULATOR
 install_silently
 expect_files "$FOLDER32" "${expected_files32[@]}"
 [ -z "$FOLDER64" ] || expect_files "$FOLDER64" "${expected_files64[@]}"
