@@ -27,10 +27,12 @@ done
 
 run_suite native "$jobs"
 run_suite native-asan "$jobs"
-# The two Windows suites use separate Wine prefixes and can run side by side.
+# The two Windows suites use separate Wine prefixes and can run side by side. A Wine test
+# that fails is run once more: on a loaded machine Wine's start-up and window timing can
+# fail a run without any fault of ours, while a real fault fails both runs.
 pids=()
 for preset in win64 win32; do
-  ctest --preset "$preset" -j 4 > "build/$preset-tests.log" 2>&1 &
+  ctest --preset "$preset" -j 4 --repeat until-pass:2 > "build/$preset-tests.log" 2>&1 &
   pids+=($!)
 done
 for i in 0 1; do

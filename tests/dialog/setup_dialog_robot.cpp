@@ -165,8 +165,10 @@ class Robot {
       } else if (action == "help-warning") {
         ok = HelpWarning();
       } else if (action == "gone") {
-        ok = m_Checks.Expect(WaitFor([] { return FindWindowW(L"#32770", kTitle) == nullptr; }, 10s),
-                             "the dialog has closed");
+        // This dialog, not any of that title: a client may show the next one at once.
+        ok = m_Checks.Expect(
+            WaitFor([this] { return !IsWindow(m_Dialog) || !IsWindowVisible(m_Dialog); }, 10s),
+            "the dialog has closed");
       } else if (action == "screenshot") {
         ok = Screenshot(argument(1));
         i += 1;

@@ -10,6 +10,10 @@ readonly CLSID='{B5DC8B0C-A129-4962-A3B2-D8824E54DD42}'
 readonly IID='{9620AE07-1711-4A40-BBB3-14A085F6C3F9}'
 readonly LIBID='{2D983477-5407-4AC9-B3F1-0C8898D39F68}'
 
+# A step that fails under set -e says which one it was.
+set -E
+trap 'echo "FAIL: ${BASH_SOURCE[0]}:$LINENO: $BASH_COMMAND exited with $?" >&2' ERR
+
 fail() {
   echo "FAIL: $*" >&2
   exit 1
