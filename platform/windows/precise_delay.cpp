@@ -20,7 +20,7 @@ std::int64_t TicksPerSecond() {
   return frequency.QuadPart;
 }
 
-// Asks for the finest system timer period while alive, so the coarse wait wakes on time.
+// Asks for the finest system timer period while alive, so waits and sleeps wake on time.
 class FineTimerPeriod {
  public:
   FineTimerPeriod() : active_(::timeBeginPeriod(1) == TIMERR_NOERROR) {}
@@ -47,6 +47,21 @@ void PumpMessages(std::optional<WPARAM>& quitCode) {
   }
 }
 
+// Serves messages until `until`, waking whenever one arrives.
+void PumpUntil(std::int64_t until, std::int64_t frequency) {
+  std::optional<WPARAM> quitCode;
+  for (;;) {
+    PumpMessages(quitCode);
+    // Whole milliseconds, so the wait never ends past `until`; MWMO_INPUTAVAILABLE also wakes
+    // for messages that arrived before the wait began.
+    const std::int64_t waitMs = (until - Ticks()) * 1000 / frequency;
+    if (waitMs <= 0) break;
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(waitMs), QS_ALLINPUT,
+                                  MWMO_INPUTAVAILABLE);
+  }
+  if (quitCode) ::PostQuitMessage(static_cast<int>(*quitCode));
+}
+
 }  // namespace
 
 void PreciseDelay::UtilDelay(std::int32_t milliseconds) {
@@ -54,26 +69,19 @@ void PreciseDelay::UtilDelay(std::int32_t milliseconds) {
 
   const std::int64_t frequency = TicksPerSecond();
   const std::int64_t deadline = Ticks() + milliseconds * frequency / 1000;
+  const std::int64_t pumpTicks = options_.pumpMargin.count() * frequency / 1'000'000;
   const std::int64_t spinTicks = options_.spinMargin.count() * frequency / 1'000'000;
+  {
+    std::optional<FineTimerPeriod> timerPeriod;
+    if (options_.fineTimerPeriod) timerPeriod.emplace();
 
-  std::optional<FineTimerPeriod> timerPeriod;
-  if (options_.fineTimerPeriod) timerPeriod.emplace();
-
-  std::optional<WPARAM> quitCode;
-  for (;;) {
-    PumpMessages(quitCode);
-    // Whole milliseconds until the spin phase; MWMO_INPUTAVAILABLE also wakes for messages
-    // that arrived before the wait began.
-    const std::int64_t waitMs = (deadline - Ticks() - spinTicks) * 1000 / frequency;
-    if (waitMs <= 0) break;
-    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(waitMs), QS_ALLINPUT,
-                                  MWMO_INPUTAVAILABLE);
+    if (deadline - Ticks() > pumpTicks) PumpUntil(deadline - pumpTicks, frequency);
+    // Sleep (unlike a message wait) is woken by this process's own timer.
+    const std::int64_t sleepMs = (deadline - spinTicks - Ticks()) * 1000 / frequency;
+    if (sleepMs > 0) ::Sleep(static_cast<DWORD>(sleepMs));
   }
-  // The last stretch: the wait's wake-up is too coarse, so watch the clock (messages that
-  // come now are served by the caller's loop or the next wait).
+  // The last stretch: even a sleep's wake-up is too coarse, so watch the clock.
   while (Ticks() < deadline) YieldProcessor();  // a macro on some targets
-
-  if (quitCode) ::PostQuitMessage(static_cast<int>(*quitCode));
 }
 
 }  // namespace pextor

@@ -1,0 +1,20 @@
+#include "bench_clock.h"
+
+#include <windows.h>
+
+namespace pextor::bench {
+
+std::int64_t MonotonicMicroseconds() {
+  static const LONGLONG frequency = [] {
+    LARGE_INTEGER value;
+    ::QueryPerformanceFrequency(&value);
+    return value.QuadPart;
+  }();
+  LARGE_INTEGER counter;
+  ::QueryPerformanceCounter(&counter);
+  const LONGLONG seconds = counter.QuadPart / frequency;
+  const LONGLONG rest = counter.QuadPart % frequency;
+  return seconds * 1'000'000 + rest * 1'000'000 / frequency;
+}
+
+}  // namespace pextor::bench

@@ -1,0 +1,84 @@
+// Timing of PEXTOR.Focuser as a client sees it, measured from the stand-in controller
+// library's log: move accuracy against a plain Sleep, Halt latency from a second apartment,
+// and the cost of a late-bound property read and of a connect.
+//   focuser_bench OUTPUT_FOLDER [MOVES=300] [HALTED_MOVES=5]
+// Needs PEXTOR.Focuser registered, its settings in the profile, the stand-in library next
+// to this program and PEXTOR_SIM_LOG naming the log file.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+
+#include "bench_failure.h"
+#include "bench_report.h"
+#include "call_cost.h"
+#include "halt_latency.h"
+#include "log_line_cost.h"
+#include "move_accuracy.h"
+
+namespace {
+
+using namespace pextor::bench;
+
+constexpr unsigned kSeed = 20240611;
+constexpr std::int32_t kHaltedMoveMs = 2000;
+constexpr int kPropertyReads = 20000;
+constexpr int kLinkConnects = 500;
+constexpr int kLoggedCalls = 1000;
+
+class ComApartment {
+ public:
+  ComApartment() {
+    ThrowIfFailed(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), "CoInitializeEx");
+  }
+  ~ComApartment() { ::CoUninitialize(); }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+};
+
+std::filesystem::path LogPath() {
+  const wchar_t* path = ::_wgetenv(L"PEXTOR_SIM_LOG");
+  if (path == nullptr || *path == L'\0') throw BenchFailure("PEXTOR_SIM_LOG is not set");
+  return path;
+}
+
+void Run(const std::filesystem::path& folder, int moves, int haltedMoves) {
+  const ComApartment apartment;
+  const StandInController controller;
+  const CallLogFile log(LogPath());
+  const LateBoundObject focuser = LateBoundObject::Create(L"PEXTOR.Focuser");
+  const DISPID link = focuser.IdOf(L"Link");
+  focuser.Put(link, BoolArgument(true));
+
+  BenchResults results;
+  std::printf("%d-bit: %d moves, then %d halted moves of %d ms...\n",
+              static_cast<int>(sizeof(void*) * 8), moves, haltedMoves, kHaltedMoveMs);
+  std::fflush(stdout);
+  results.moves = MeasureMoves(focuser, controller, log, MovePlan(moves, kSeed));
+  results.haltLatenciesUs = MeasureHaltLatency(focuser, log, haltedMoves, kHaltedMoveMs, kSeed);
+  results.callCosts = MeasureCallCosts(focuser, kPropertyReads, kLinkConnects);
+  results.logLineCostUs = LogLineCostUs(controller, log, kLoggedCalls);
+  focuser.Put(link, BoolArgument(false));
+  Report(results, folder);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2 || argc > 4) {
+    std::printf("usage: focuser_bench OUTPUT_FOLDER [MOVES=300] [HALTED_MOVES=5]\n");
+    return 2;
+  }
+  const int moves = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 300;
+  const int haltedMoves = argc > 3 ? std::wcstol(argv[3], nullptr, 10) : 5;
+  if (moves < 4 || haltedMoves < 1) return 2;
+  try {
+    Run(argv[1], moves, haltedMoves);
+  } catch (const BenchFailure& failure) {
+    std::printf("focuser_bench: %s\n", failure.what());
+    return 1;
+  }
+  return 0;
+}

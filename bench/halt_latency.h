@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "call_log_file.h"
+#include "late_bound_object.h"
+
+namespace pextor::bench {
+
+// Moves of moveMs, alternately out and in; while each runs, a second apartment calls Halt
+// at random moments. Returns, for every Halt called while the motor ran, the time from the
+// call to the motor-off line that followed it, in microseconds.
+std::vector<double> MeasureHaltLatency(const LateBoundObject& focuser, const CallLogFile& log,
+                                       int moves, std::int32_t moveMs, unsigned seed);
+
+}  // namespace pextor::bench

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# One benchmark run inside a wine-run.sh session: registers the staged component, writes
+# the settings a confirmed setup dialog leaves behind, and runs focuser_bench with the
+# stand-in controller library logging to OUT/calls.log.
+#   run_in_prefix.sh WINE_LOADER STAGE OUT [MOVES] [HALTED_MOVES]
+set -euo pipefail
+loader=$1 stage=$2 out=$3
+shift 3
+
+# Wine programs read a leading '/' as a switch: hand them Z:\ paths.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+mkdir -p "$out"
+"$loader" regsvr32 /s "$(winpath "$stage/PEXTOR_ASCOM.dll")"
+key='HKLM\SOFTWARE\ASCOM\Focuser Drivers\PEXTOR.Focuser'
+for setting in "Speed=200" "Reversed= 0" "PWMFreq= 3" "LEDEnabled= 1"; do
+  "$loader" reg add "$key" /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" /f /reg:32 >/dev/null
+done
+
+rm -f "$out/calls.log"
+PEXTOR_SIM_LOG=$(winpath "$out/calls.log") \
+  "$loader" "$stage/focuser_bench.exe" "$(winpath "$out")" "$@" | tr -d '\r'

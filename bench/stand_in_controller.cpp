@@ -1,0 +1,44 @@
+#include "stand_in_controller.h"
+
+#include <string>
+
+#include "bench_failure.h"
+
+namespace pextor::bench {
+namespace {
+
+std::wstring LibraryNextToProgram() {
+  wchar_t buffer[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) throw BenchFailure("cannot find this program's path");
+  std::wstring path(buffer, length);
+  path.erase(path.find_last_of(L"\\/") + 1);
+  return path + L"PellanvordPEXTOR_DLL.dll";
+}
+
+}  // namespace
+
+StandInController::StandInController() {
+  const std::wstring path = LibraryNextToProgram();
+  library_ = ::LoadLibraryW(path.c_str());
+  if (library_ == nullptr) {
+    ThrowIfFailed(HRESULT_FROM_WIN32(::GetLastError()),
+                  "LoadLibrary(" + Narrow(path.c_str()) + ")");
+  }
+  forward_ = Find("PEXTOR_FocuserForward");
+  reverse_ = Find("PEXTOR_FocuserReverse");
+  off_ = Find("PEXTOR_FocuserOff");
+}
+
+StandInController::~StandInController() { ::FreeLibrary(library_); }
+
+StandInController::Command StandInController::Find(const char* name) const {
+  const FARPROC found = ::GetProcAddress(library_, name);
+  if (found == nullptr) {
+    ::FreeLibrary(library_);
+    throw BenchFailure(std::string("the stand-in library has no ") + name);
+  }
+  return reinterpret_cast<Command>(reinterpret_cast<void*>(found));
+}
+
+}  // namespace pextor::bench
