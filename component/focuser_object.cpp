@@ -74,6 +74,8 @@ STDMETHODIMP FocuserObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
 STDMETHODIMP FocuserObject::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID,
                                           DISPID* ids) {
   if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+  // The type library's lookup writes through both without looking.
+  if (names == nullptr || ids == nullptr) return E_INVALIDARG;
   return ::DispGetIDsOfNames(typeInfo_.dispatch.Get(), names, count, ids);
 }
 

@@ -36,11 +36,25 @@ void UnlockModule() noexcept { --g_locks; }
 
 namespace pc = pextor::component;
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+#ifdef __GLIBCXX__
+namespace __gnu_cxx {
+void __freeres() noexcept;  // libstdc++'s: frees its emergency exception pool
+}
+#endif
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     pc::g_module = instance;
     ::DisableThreadLibraryCalls(instance);
   }
+#ifdef __GLIBCXX__
+  // The statically linked C++ runtime never frees that pool itself; a client that lets COM
+  // unload and load the component again would lose it at every unload. At process exit
+  // (reserved set) the memory goes anyway.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
+#else
+  (void)reserved;
+#endif
   return TRUE;
 }
 

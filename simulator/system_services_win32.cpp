@@ -48,3 +48,23 @@ std::FILE* OpenLogFromEnvironment() {
 }
 
 }  // namespace pextor::simulator
+
+#ifdef __GLIBCXX__
+namespace __gnu_cxx {
+void __freeres() noexcept;  // libstdc++'s: frees its emergency exception pool
+}
+#endif
+
+// The statically linked C++ runtime allocates an emergency exception pool when the library
+// is loaded and never frees it. A client that creates and releases driver objects loads and
+// unloads the library each time, so the pool is freed at every unload (not at process exit,
+// when reserved is set and the memory goes anyway).
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+#ifdef __GLIBCXX__
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
+#else
+  (void)reason;
+  (void)reserved;
+#endif
+  return TRUE;
+}

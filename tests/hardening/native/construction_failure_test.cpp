@@ -1,0 +1,38 @@
+// A construction that fails at any outside step raises that step's error unchanged and
+// leaves nothing behind: what it had already made is released with it.
+#include <gtest/gtest.h>
+
+#include "driver/focuser.h"
+#include "hardening_ports.h"
+
+namespace pextor::hardening {
+namespace {
+
+TEST(ConstructionFailure, EachStepFailsWithItsOwnErrorAndReleasesWhatWasMade) {
+  const ErrorRecord denied(static_cast<std::int32_t>(0x80070005),
+                           "ASCOM Focuser Driver for Pellanvord PEXTOR",
+                           "Profile store: cannot register Focuser Drivers\\PEXTOR.Focuser: "
+                           "Access denied.");
+  for (const Step step : {Step::CreateDriverUtil, Step::CreateProfileStore, Step::CreateController,
+                          Step::DeviceType, Step::Register}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    CountingPorts ports({}, step, denied);
+    const ErrorRecord raised = ErrorOf([&] { Focuser made(ports); });
+    EXPECT_EQ(raised.Number(), denied.Number());
+    EXPECT_EQ(raised.Source(), denied.Source());
+    EXPECT_EQ(raised.Description(), denied.Description());
+    EXPECT_EQ(ports.alive, 0) << "a helper of the failed construction is still alive";
+  }
+}
+
+TEST(ConstructionFailure, ASuccessfulConstructionHoldsItsThreeHelpersUntilReleased) {
+  CountingPorts ports({}, Step::None, ErrorRecord(0, "", ""));
+  {
+    const Focuser made(ports);
+    EXPECT_EQ(ports.alive, 3);
+  }
+  EXPECT_EQ(ports.alive, 0);
+}
+
+}  // namespace
+}  // namespace pextor::hardening

@@ -1,0 +1,35 @@
+// A C++ COM client of PEXTOR.Focuser for the hardening tests under Wine:
+//   hardening_client absent-then-present | bad-calls | profile-faults
+//   hardening_client memory <count> <PEXTOR_ASCOM.dll> [<leak every>]
+// Exit code: the number of failed checks (2 for a wrong command line).
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+#include "check.h"
+#include "hardening_modes.h"
+
+int wmain(int argc, wchar_t** argv) {
+  namespace ph = pextor::hardening;
+  const std::wstring mode = argc >= 2 ? argv[1] : L"";
+  if (argc == 2 && mode == L"absent-then-present") {
+    ph::RunAbsentThenPresentChecks();
+  } else if (argc == 2 && mode == L"bad-calls") {
+    ph::RunBadCallChecks();
+  } else if (argc == 2 && mode == L"profile-faults") {
+    ph::RunProfileFaultChecks();
+  } else if ((argc == 4 || argc == 5) && mode == L"memory") {
+    ph::RunMemoryChecks(std::wcstol(argv[2], nullptr, 10), argv[3],
+                        argc == 5 ? std::wcstol(argv[4], nullptr, 10) : 0);
+  } else {
+    std::printf(
+        "usage: hardening_client absent-then-present | bad-calls | profile-faults\n"
+        "       hardening_client memory <count> <PEXTOR_ASCOM.dll> [<leak every>]\n");
+    return 2;
+  }
+  const int failures = pextor::wine_client::FailureCount();
+  std::printf("%d failed checks\n", failures);
+  return failures;
+}

@@ -1,0 +1,157 @@
+// The profile store failing under the component: the driver key made unwritable (so the
+// registration at construction fails), unreadable (so a member's read fails), and holding a
+// setting of the wrong registry type. Each key is put back as it was, however a check ends.
+#include <windows.h>
+#include <sddl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "com_support.h"
+#include "hardening_modes.h"
+#include "late_bound_call.h"
+#include "variants.h"
+
+namespace pextor::hardening {
+
+namespace {
+
+using wine_client::ComPtr;
+
+constexpr wchar_t kDriverKey[] = L"SOFTWARE\\ASCOM\\Focuser Drivers\\PEXTOR.Focuser";
+constexpr HRESULT kAccessDenied = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+
+bool StartsWith(const std::wstring& text, const std::wstring& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+// The driver key with an access list given in SDDL until destroyed; then the old one again.
+class KeyAccess {
+ public:
+  explicit KeyAccess(const wchar_t* sddl) {
+    if (!CHECK(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0,
+                               READ_CONTROL | WRITE_DAC | KEY_WOW64_32KEY,
+                               &key_) == ERROR_SUCCESS)) {
+      return;
+    }
+    DWORD size = 0;
+    ::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
+    previous_.resize(size);
+    CHECK(::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, previous_.data(), &size) ==
+          ERROR_SUCCESS);
+    PSECURITY_DESCRIPTOR wanted = nullptr;
+    CHECK(::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &wanted,
+                                                                 nullptr));
+    CHECK(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, wanted) == ERROR_SUCCESS);
+    ::LocalFree(wanted);
+  }
+  ~KeyAccess() {
+    if (key_ == nullptr) return;
+    CHECK(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, previous_.data()) == ERROR_SUCCESS);
+    ::RegCloseKey(key_);
+  }
+  KeyAccess(const KeyAccess&) = delete;
+  KeyAccess& operator=(const KeyAccess&) = delete;
+
+ private:
+  HKEY key_ = nullptr;
+  std::vector<BYTE> previous_;
+};
+
+// A setting stored as a DWORD instead of text until destroyed; then the text again.
+class DwordSetting {
+ public:
+  DwordSetting(const wchar_t* name, const wchar_t* text) : name_(name), text_(text) {
+    if (!CHECK(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
+                               &key_) == ERROR_SUCCESS)) {
+      return;
+    }
+    const DWORD one = 1;
+    CHECK(::RegSetValueExW(key_, name_, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one),
+                           sizeof(one)) == ERROR_SUCCESS);
+  }
+  ~DwordSetting() {
+    if (key_ == nullptr) return;
+    const auto bytes = static_cast<DWORD>((text_.size() + 1) * sizeof(wchar_t));
+    CHECK(::RegSetValueExW(key_, name_, 0, REG_SZ, reinterpret_cast<const BYTE*>(text_.c_str()),
+                           bytes) == ERROR_SUCCESS);
+    ::RegCloseKey(key_);
+  }
+  DwordSetting(const DwordSetting&) = delete;
+  DwordSetting& operator=(const DwordSetting&) = delete;
+
+ private:
+  HKEY key_ = nullptr;
+  const wchar_t* name_;
+  std::wstring text_;
+};
+
+// Registration is the construction's last step; when it fails no object is handed out.
+void CheckUnwritableKeyFailsConstruction() {
+  std::printf("create with the driver key read-only\n");
+  {
+    const KeyAccess readOnly(L"D:P(A;;KRWD;;;WD)");
+    ComPtr<IDispatch> focuser;
+    CHECK_HR(kAccessDenied, wine_client::CreateFocuser(IID_IDispatch, &focuser));
+    CHECK(!focuser);
+    const std::wstring description = TakeErrorDescription();
+    std::printf("  description: %ls\n", description.c_str());
+    CHECK(StartsWith(description,
+                     L"Profile store: cannot register Focuser Drivers\\PEXTOR.Focuser: "));
+  }
+  std::printf("create with the key writable again\n");
+  ComPtr<IDispatch> focuser;
+  CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &focuser));
+}
+
+void CheckReadFailuresFailTheMember(IDispatch& focuser) {
+  struct Case {
+    const wchar_t* member;
+    VARIANT argument;
+    const wchar_t* setting;
+  };
+  {
+    std::printf("members with the driver key write-only\n");
+    const KeyAccess writeOnly(L"D:P(A;;KWWD;;;WD)");
+    const Case cases[] = {{L"Link", Boolean(true), L"LEDEnabled"},
+                          {L"Move", Long(100), L"Reversed"}};
+    for (const Case& c : cases) {
+      const WORD flags = c.member == std::wstring(L"Link") ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD;
+      const Outcome failed = CallByName(focuser, c.member, flags, {c.argument});
+      CHECK_HR(DISP_E_EXCEPTION, failed.hr);
+      CHECK_HR(kAccessDenied, failed.scode);
+      std::printf("  %ls: %ls\n", c.member, failed.description.c_str());
+      CHECK(StartsWith(failed.description, L"Profile store: cannot read \"" +
+                                               std::wstring(c.setting) +
+                                               L"\" under Focuser Drivers\\PEXTOR.Focuser: "));
+    }
+  }
+  {
+    std::printf("Link with \"LEDEnabled\" stored as a DWORD\n");
+    const DwordSetting dword(L"LEDEnabled", L" 1");
+    const Outcome failed = CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)});
+    CHECK_HR(DISP_E_EXCEPTION, failed.hr);
+    CHECK(FAILED(failed.scode));
+    std::printf("  0x%08lX %ls\n", static_cast<unsigned long>(failed.scode),
+                failed.description.c_str());
+    CHECK(StartsWith(failed.description,
+                     L"Profile store: cannot read \"LEDEnabled\" under Focuser Drivers\\"));
+  }
+  std::printf("Link with the key readable again\n");
+  CHECK_HR(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)}).hr);
+  CHECK_HR(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(false)}).hr);
+}
+
+}  // namespace
+
+void RunProfileFaultChecks() {
+  const wine_client::Apartment apartment;
+  CheckUnwritableKeyFailsConstruction();
+  ComPtr<IDispatch> focuser;
+  CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &focuser));
+  if (focuser) CheckReadFailuresFailTheMember(*focuser.Get());
+}
+
+}  // namespace pextor::hardening
