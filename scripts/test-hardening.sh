@@ -24,7 +24,7 @@ mapfile -t executables < <(find "$native/tests" -maxdepth 2 -type f -executable 
 pids=()
 for exe in "${executables[@]}"; do
   valgrind --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect \
-    --suppressions="$root/tests/hardening/valgrind.supp" "$exe" \
+    "$exe" \
     > "$logs/$(basename "$exe").log" 2>&1 &
   pids+=($!)
 done

@@ -14,6 +14,9 @@ struct LinkCase {
   bool fails;
 };
 
+// Names the row in failure messages (and keeps GoogleTest from dumping its raw bytes).
+void PrintTo(const LinkCase& row, std::ostream* out) { *out << row.name; }
+
 class LinkTable : public DriverTest, public ::testing::WithParamInterface<LinkCase> {};
 
 TEST_P(LinkTable, CallsAndStateFollowTheTable) {

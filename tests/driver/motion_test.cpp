@@ -11,6 +11,9 @@ struct MoveCase {
   CallLog calls;
 };
 
+// Names the row in failure messages (and keeps GoogleTest from dumping its raw bytes).
+void PrintTo(const MoveCase& row, std::ostream* out) { *out << row.name; }
+
 class MoveTable : public DriverTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveTable, SendsTheCallSequence) {
