@@ -25,12 +25,7 @@ done
 shift
 kind=$1; shift
 
-for name in Speed Reversed PWMFreq LEDEnabled; do
-  "$PEXTOR_WINE" reg delete "$PROFILE_KEY" /v "$name" /f /reg:32 >/dev/null 2>&1 || true
-done
-for setting in "${settings[@]}"; do
-  wreg add "$PROFILE_KEY" /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" /f /reg:32 >/dev/null
-done
+store_settings "${settings[@]}"
 
 logs=$PWD/logs
 mkdir -p "$logs"

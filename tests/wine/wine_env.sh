@@ -22,6 +22,17 @@ fail() {
 # reg.exe of this bitness, its output without carriage returns.
 wreg() { "$PEXTOR_WINE" reg "$@" 2>&1 | tr -d '\r'; }
 
+# The four settings cleared, then each Name=Value given written as REG_SZ (32-bit view).
+store_settings() {
+  local name setting
+  for name in Speed Reversed PWMFreq LEDEnabled; do
+    "$PEXTOR_WINE" reg delete "$PROFILE_KEY" /v "$name" /f /reg:32 >/dev/null 2>&1 || true
+  done
+  for setting in "$@"; do
+    wreg add "$PROFILE_KEY" /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" /f /reg:32 >/dev/null
+  done
+}
+
 # Whether a key exists in the given view (32 or 64).
 key_exists() { "$PEXTOR_WINE" reg query "$1" "/reg:$2" >/dev/null 2>&1; }
 

@@ -41,12 +41,7 @@ case $library in
   *) fail "unknown library $library" ;;
 esac
 
-for name in Speed Reversed PWMFreq LEDEnabled; do
-  "$PEXTOR_WINE" reg delete "$PROFILE_KEY" /v "$name" /f /reg:32 >/dev/null 2>&1 || true
-done
-for setting in "${settings[@]}"; do
-  wreg add "$PROFILE_KEY" /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" /f /reg:32 >/dev/null
-done
+store_settings "${settings[@]}"
 
 stage_win=$(winpath "$PEXTOR_STAGE")
 good_win=$(winpath "$PEXTOR_GOOD_LIBRARY")
