@@ -10,18 +10,18 @@ CallCosts MeasureCallCosts(const LateBoundObject& focuser, int propertyReads, in
   CallCosts costs{propertyReads, 0, linkConnects, 0};
 
   const DISPID isMoving = focuser.IdOf(L"IsMoving");
-  focuser.Get(isMoving);  // the first call may still set things up
+  (void)focuser.GetBool(isMoving);  // the first call may still set things up
   const std::int64_t readsStart = MonotonicMicroseconds();
-  for (int i = 0; i < propertyReads; ++i) focuser.Get(isMoving);
+  for (int i = 0; i < propertyReads; ++i) (void)focuser.GetBool(isMoving);
   costs.propertyReadUs = static_cast<double>(MonotonicMicroseconds() - readsStart) /
                          static_cast<double>(propertyReads);
 
   const DISPID link = focuser.IdOf(L"Link");
   std::int64_t connecting = 0;
   for (int i = 0; i < linkConnects; ++i) {
-    focuser.Put(link, BoolArgument(false));
+    focuser.Put(link, client::BoolArgument(false));
     const std::int64_t start = MonotonicMicroseconds();
-    focuser.Put(link, BoolArgument(true));
+    focuser.Put(link, client::BoolArgument(true));
     connecting += MonotonicMicroseconds() - start;
   }
   costs.linkConnectUs = static_cast<double>(connecting) / static_cast<double>(linkConnects);

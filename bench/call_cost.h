@@ -1,7 +1,9 @@
 #pragma once
-#include "late_bound_object.h"
+#include "client/late_bound_object.h"
 
 namespace pextor::bench {
+
+using client::LateBoundObject;
 
 // Average cost of one call, in microseconds, as a late-bound client pays it.
 struct CallCosts {

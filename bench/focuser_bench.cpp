@@ -21,6 +21,7 @@
 namespace {
 
 using namespace pextor::bench;
+namespace client = pextor::client;
 
 constexpr unsigned kSeed = 20240611;
 constexpr std::int32_t kHaltedMoveMs = 2000;
@@ -50,7 +51,7 @@ void Run(const std::filesystem::path& folder, int moves, int haltedMoves) {
   const CallLogFile log(LogPath());
   const LateBoundObject focuser = LateBoundObject::Create(L"PEXTOR.Focuser");
   const DISPID link = focuser.IdOf(L"Link");
-  focuser.Put(link, BoolArgument(true));
+  focuser.Put(link, client::BoolArgument(true));
 
   BenchResults results;
   std::printf("%d-bit: %d moves, then %d halted moves of %d ms...\n",
@@ -60,7 +61,7 @@ void Run(const std::filesystem::path& folder, int moves, int haltedMoves) {
   results.haltLatenciesUs = MeasureHaltLatency(focuser, log, haltedMoves, kHaltedMoveMs, kSeed);
   results.callCosts = MeasureCallCosts(focuser, kPropertyReads, kLinkConnects);
   results.logLineCostUs = LogLineCostUs(controller, log, kLoggedCalls);
-  focuser.Put(link, BoolArgument(false));
+  focuser.Put(link, client::BoolArgument(false));
   Report(results, folder);
 }
 
@@ -76,7 +77,7 @@ int wmain(int argc, wchar_t** argv) {
   if (moves < 4 || haltedMoves < 1) return 2;
   try {
     Run(argv[1], moves, haltedMoves);
-  } catch (const BenchFailure& failure) {
+  } catch (const std::runtime_error& failure) {
     std::printf("focuser_bench: %s\n", failure.what());
     return 1;
   }

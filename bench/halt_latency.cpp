@@ -79,7 +79,7 @@ class HaltCaller {
 
   void CallHalts() {
     const ApartmentScope apartment;
-    ComPtr<IDispatch> proxy;
+    client::ComPtr<IDispatch> proxy;
     failure_ = apartment.Result();
     if (SUCCEEDED(failure_)) {
       failure_ = ::CoGetInterfaceAndReleaseStream(marshalled_, IID_IDispatch,
@@ -106,7 +106,7 @@ class HaltCaller {
         }
         ::SetEvent(finished_.get());
       }
-    } catch (const BenchFailure&) {
+    } catch (const std::runtime_error&) {
       failure_ = E_FAIL;
       ::SetEvent(finished_.get());
     }
@@ -134,7 +134,7 @@ std::vector<double> MeasureHaltLatency(const LateBoundObject& focuser, const Cal
     const std::int32_t ms = i % 2 == 0 ? moveMs : -moveMs;
     const std::uintmax_t from = log.End();
     caller.StartHalting(MonotonicMicroseconds() + std::int64_t{moveMs} * 1000);
-    focuser.Call(move, Int32Argument(ms));
+    focuser.Call(move, client::Int32Argument(ms));
     const std::int64_t returned = MonotonicMicroseconds();
     const std::vector<std::int64_t>& callTimes = caller.FinishHalting();
     const std::vector<LoggedCall> calls = log.Between(from, log.End());

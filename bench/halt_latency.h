@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "call_log_file.h"
-#include "late_bound_object.h"
+#include "client/late_bound_object.h"
 
 namespace pextor::bench {
+
+using client::LateBoundObject;
 
 // Moves of moveMs, alternately out and in; while each runs, a second apartment calls Halt
 // at random moments. Returns, for every Halt called while the motor ran, the time from the

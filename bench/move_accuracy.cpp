@@ -66,7 +66,7 @@ std::vector<MoveSample> MeasureMoves(const LateBoundObject& focuser,
   for (const std::int32_t ms : plan) {
     Marks mark{};
     mark.beforeMove = log.End();
-    focuser.Call(move, Int32Argument(ms));
+    focuser.Call(move, client::Int32Argument(ms));
     mark.afterMove = log.End();
     StartMotor(controller, ms);
     ::Sleep(static_cast<DWORD>(std::abs(ms)));

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "call_log_file.h"
-#include "late_bound_object.h"
+#include "client/late_bound_object.h"
 #include "stand_in_controller.h"
 
 namespace pextor::bench {
+
+using client::LateBoundObject;
 
 // One planned move: the motor's run as logged minus the time asked, for the driver's Move,
 // for a plain Sleep of the same length between the same two controller calls, and for a

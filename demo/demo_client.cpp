@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "late_bound_object.h"
+#include "client/late_bound_object.h"
 #include "simulated_controller.h"
 
 namespace {
@@ -84,11 +84,12 @@ class SecondApartment {
   void Session() {
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     try {
-      demo::ComPtr<IDispatch> proxy;
-      if (FAILED(::CoGetInterfaceAndReleaseStream(stream_, IID_IDispatch, proxy.put()))) {
+      pextor::client::ComPtr<IDispatch> proxy;
+      if (FAILED(::CoGetInterfaceAndReleaseStream(
+              stream_, IID_IDispatch, reinterpret_cast<void**>(proxy.GetAddressOf())))) {
         throw std::runtime_error("cannot unmarshal the object");
       }
-      demo::LateBoundObject focuser(proxy);
+      pextor::client::LateBoundObject focuser(proxy);
       ::Sleep(haltAfterMs_);
       const bool moving = focuser.GetBool(L"IsMoving");
       Say("apartment 2:", std::string("IsMoving -> ") + (moving ? "True" : "False"));
@@ -110,21 +111,26 @@ class SecondApartment {
 
 int Session() {
   Say("client:", "CreateObject(\"PEXTOR.Focuser\")");
-  demo::LateBoundObject focuser = demo::LateBoundObject::Create(L"PEXTOR.Focuser");
+  pextor::client::LateBoundObject focuser =
+      pextor::client::LateBoundObject::Create(L"PEXTOR.Focuser");
   const std::filesystem::path folder = FolderOfModule(L"PEXTOR_ASCOM.dll");
   std::printf("%24s   component folder %s\n", "", folder.string().c_str());
   const demo::SimulatedController controller(folder);
   Show(controller);
 
-  Step("Link = True", controller, [&] { focuser.Put(L"Link", demo::BoolArgument(true)); });
-  Step("Move(500)   (out)", controller, [&] { focuser.Call(L"Move", demo::LongArgument(500)); });
-  Step("Move(-300)  (in)", controller, [&] { focuser.Call(L"Move", demo::LongArgument(-300)); });
+  Step("Link = True", controller,
+       [&] { focuser.Put(L"Link", pextor::client::BoolArgument(true)); });
+  Step("Move(500)   (out)", controller,
+       [&] { focuser.Call(L"Move", pextor::client::Int32Argument(500)); });
+  Step("Move(-300)  (in)", controller,
+       [&] { focuser.Call(L"Move", pextor::client::Int32Argument(-300)); });
   Step("Move(2000)  (halted from a second apartment after 500 ms)", controller, [&] {
-    const SecondApartment halter(focuser.Dispatch(), controller, 500);
-    focuser.Call(L"Move", demo::LongArgument(2000));
+    const SecondApartment halter(&focuser.Object(), controller, 500);
+    focuser.Call(L"Move", pextor::client::Int32Argument(2000));
   });
   Say("client:", std::string("IsMoving -> ") + (focuser.GetBool(L"IsMoving") ? "True" : "False"));
-  Step("Link = False", controller, [&] { focuser.Put(L"Link", demo::BoolArgument(false)); });
+  Step("Link = False", controller,
+       [&] { focuser.Put(L"Link", pextor::client::BoolArgument(false)); });
   return 0;
 }
 
