@@ -3,6 +3,7 @@
 
 #include "platform/controller_library/module1.h"
 #include "platform/error_record.h"
+#include "tests/support/error_of.h"
 
 namespace pextor::test {
 
@@ -18,16 +19,6 @@ inline std::filesystem::path CopySimulatorInto(const std::filesystem::path& fold
   return copy;
 }
 
-// The error a call raised; a failed expectation (and an empty record) when it raised none.
-template <typename Call>
-ErrorRecord ErrorOf(Call call) {
-  try {
-    call();
-  } catch (const ErrorRecord& error) {
-    return error;
-  }
-  ADD_FAILURE() << "the call raised no error";
-  return ErrorRecord(0, "", "");
-}
+using pextor::testing::ErrorOf;
 
 }  // namespace pextor::test

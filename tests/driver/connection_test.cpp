@@ -29,7 +29,7 @@ TEST_P(LinkTable, CallsAndStateFollowTheTable) {
   }
   ports.controller->openResult = c.openResult;
   if (c.fails) {
-    const ErrorRecord raised = Raised([&] { f.Link(c.newVal); });
+    const ErrorRecord raised = ErrorOf([&] { f.Link(c.newVal); });
     EXPECT_EQ(raised.Number(), static_cast<std::int32_t>(0x80040401));
     EXPECT_EQ(raised.Source(), "ASCOM Focuser Driver for Pellanvord PEXTOR");
     EXPECT_EQ(raised.Description(), "Property Let Link The PEXTOR is not connected.");
@@ -117,7 +117,7 @@ TEST_F(DriverTest, BadLedSettingFailsLinkBeforeTheController) {
     ports.profile["LEDEnabled"] = text;
     Focuser& f = Made();
     for (const Bool16 newVal : {kTrue16, kFalse16}) {
-      EXPECT_EQ(Raised([&] { f.Link(newVal); }).Number(), number) << "'" << text << "'";
+      EXPECT_EQ(ErrorOf([&] { f.Link(newVal); }).Number(), number) << "'" << text << "'";
     }
     EXPECT_TRUE(ports.HardwareCalls().empty());
     EXPECT_EQ(f.Link(), kFalse16);

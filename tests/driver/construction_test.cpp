@@ -23,7 +23,7 @@ TEST_F(DriverTest, HelperFailureFailsConstructionWithThatError) {
   for (const bool failAtCreate : {true, false}) {
     FakePorts failing;
     (failAtCreate ? failing.createFailure : failing.storeFailure) = store;
-    const ErrorRecord raised = Raised([&] { Focuser made(failing); });
+    const ErrorRecord raised = ErrorOf([&] { Focuser made(failing); });
     EXPECT_EQ(raised.Number(), store.Number());
     EXPECT_EQ(raised.Description(), store.Description());
   }
@@ -52,7 +52,7 @@ TEST_F(DriverTest, UnimplementedMembersRaiseNotImplemented) {
       {[&] { f.TempComp(kFalse16); }, "Property Let TempComp is not implemented in this driver."},
   };
   for (const auto& [call, description] : cases) {
-    const ErrorRecord raised = Raised(call);
+    const ErrorRecord raised = ErrorOf(call);
     EXPECT_EQ(raised.Number(), static_cast<std::int32_t>(0x80040400));
     EXPECT_EQ(raised.Source(), "ASCOM Focuser Driver for Pellanvord PEXTOR");
     EXPECT_EQ(raised.Description(), description);
@@ -76,7 +76,7 @@ TEST_F(DriverTest, StoreFailureAtReadFailsTheMemberWithThatError) {
       [&] { f.Link(kTrue16); }, [&] { f.Link(kFalse16); }, [&] { f.Move(100); },
       [&] { f.SetupDialog(); }};
   for (const auto& member : members) {
-    const ErrorRecord raised = Raised(member);
+    const ErrorRecord raised = ErrorOf(member);
     EXPECT_EQ(raised.Number(), denied.Number());
     EXPECT_EQ(raised.Description(), denied.Description());
   }

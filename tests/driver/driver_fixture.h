@@ -5,6 +5,7 @@
 
 #include "driver/focuser.h"
 #include "tests/driver/fakes.h"
+#include "tests/support/error_of.h"
 
 namespace pextor::testing {
 
@@ -26,17 +27,5 @@ class DriverTest : public ::testing::Test {
   FakePorts ports;
   std::unique_ptr<Focuser> focuser;
 };
-
-// Runs f, which must throw an ErrorRecord, and returns it.
-template <class F>
-ErrorRecord Raised(F&& f) {
-  try {
-    f();
-  } catch (const ErrorRecord& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no error was raised";
-  return ErrorRecord(0, "", "");
-}
 
 }  // namespace pextor::testing

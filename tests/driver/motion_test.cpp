@@ -122,7 +122,7 @@ TEST_F(DriverTest, BadSettingFailsMoveBeforeTheController) {
     SetUp();
     ports.profile[name] = text;
     Focuser& f = Made();
-    EXPECT_EQ(Raised([&] { f.Move(100); }).Number(), number) << name;
+    EXPECT_EQ(ErrorOf([&] { f.Move(100); }).Number(), number) << name;
     EXPECT_TRUE(ports.HardwareCalls().empty()) << name;
     EXPECT_EQ(f.IsMoving(), kFalse16);
   }
@@ -130,7 +130,7 @@ TEST_F(DriverTest, BadSettingFailsMoveBeforeTheController) {
 
 TEST_F(DriverTest, MostNegativeMoveIsRefusedBeforeAnything) {
   Focuser& f = Made();
-  const ErrorRecord raised = Raised([&] { f.Move(-2147483647 - 1); });
+  const ErrorRecord raised = ErrorOf([&] { f.Move(-2147483647 - 1); });
   EXPECT_EQ(raised.Number(), ErrorConstants::ErrMoveOutOfRange);
   EXPECT_EQ(raised.Source(), "ASCOM Focuser Driver for Pellanvord PEXTOR");
   EXPECT_NE(raised.Description().find("-2147483648"), std::string::npos);
@@ -189,7 +189,7 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
     } else {
       ports.delay->failure = delayError;
     }
-    const ErrorRecord raised = Raised([&] { f.Move(400); });
+    const ErrorRecord raised = ErrorOf([&] { f.Move(400); });
     EXPECT_EQ(raised.Number(),
               c.failDirection ? ErrorConstants::ErrDllEntryPoint : delayError.Number());
     EXPECT_EQ(ports.HardwareCalls(), c.calls);

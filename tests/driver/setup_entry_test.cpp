@@ -27,7 +27,7 @@ TEST_F(DriverTest, SetupDialogReadsWhatTheDialogStored) {
 TEST_F(DriverTest, SetupDialogFailsAfterTheDialogWhenLedIsMissing) {
   ports.profile.erase("LEDEnabled");
   Focuser& f = Made();
-  EXPECT_EQ(Raised([&] { f.SetupDialog(); }).Number(), 13);
+  EXPECT_EQ(ErrorOf([&] { f.SetupDialog(); }).Number(), 13);
   EXPECT_EQ(ports.log.front(), "ShowSetupDialog PEXTOR.Focuser");
   EXPECT_TRUE(ports.HardwareCalls().empty());
 }
@@ -35,7 +35,7 @@ TEST_F(DriverTest, SetupDialogFailsAfterTheDialogWhenLedIsMissing) {
 TEST_F(DriverTest, DialogFailureReachesTheCallerWithoutAnLedCall) {
   Focuser& f = Made();
   ports.dialog = [] { throw ErrorConstants::TypeMismatch(); };
-  EXPECT_EQ(Raised([&] { f.SetupDialog(); }).Number(), 13);
+  EXPECT_EQ(ErrorOf([&] { f.SetupDialog(); }).Number(), 13);
   EXPECT_TRUE(ports.HardwareCalls().empty());
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/error_of.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,16 +102,6 @@ class CountingPorts : public DriverPorts {
   ErrorRecord failure_;
 };
 
-// The error a call raised; a failed expectation (and an empty record) when it raised none.
-template <typename Call>
-ErrorRecord ErrorOf(Call call) {
-  try {
-    call();
-  } catch (const ErrorRecord& error) {
-    return error;
-  }
-  ADD_FAILURE() << "the call raised no error";
-  return ErrorRecord(0, "", "");
-}
+using pextor::testing::ErrorOf;
 
 }  // namespace pextor::hardening
