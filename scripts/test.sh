@@ -9,6 +9,9 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 failed=()
+# The Wine prefixes take most of the disk a run needs; a full disk fails tests in odd ways.
+disk_free() { echo "=== disk: $(df -h --output=avail . | tail -n 1 | tr -d ' ') free ($1)"; }
+disk_free "before the build"
 
 build() {
   cmake --preset "$1" >/dev/null
@@ -50,6 +53,7 @@ for extra in scripts/test-*.sh; do
   bash "$extra" || failed+=("$extra")
 done
 
+disk_free "after the tests"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1

@@ -40,14 +40,16 @@ trap 'end_session; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
 rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-start_session
 if [ "$PEXTOR_ARCH" = win64 ]; then
-  "$WINE64" wineboot --init </dev/null >/dev/null 2>&1 || fail "wineboot"
+  # A 64-bit Windows: a clone of the test trees' template prefix.
+  source "$root/tests/support/wine-prefix.sh"
+  ensure_wine_prefix "$WINEPREFIX" || fail "no 64-bit prefix"
 else
+  mkdir -p "$WINEPREFIX"
+  start_session
   "$WINE32" wineboot --init </dev/null >/dev/null 2>&1 || fail "wineboot"
+  end_session
 fi
-end_session
 registry_traces >"$work/registry.before"
 disk_listing >"$work/disk.before"
 [ ! -s "$work/registry.before" ] || fail "a fresh prefix already names the driver"
