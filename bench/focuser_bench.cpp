@@ -14,6 +14,7 @@
 #include "bench_failure.h"
 #include "bench_report.h"
 #include "call_cost.h"
+#include "client/com_scope.h"
 #include "halt_latency.h"
 #include "log_line_cost.h"
 #include "move_accuracy.h"
@@ -29,16 +30,6 @@ constexpr int kPropertyReads = 20000;
 constexpr int kLinkConnects = 500;
 constexpr int kLoggedCalls = 1000;
 
-class ComApartment {
- public:
-  ComApartment() {
-    ThrowIfFailed(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), "CoInitializeEx");
-  }
-  ~ComApartment() { ::CoUninitialize(); }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-};
-
 std::filesystem::path LogPath() {
   const wchar_t* path = ::_wgetenv(L"PEXTOR_SIM_LOG");
   if (path == nullptr || *path == L'\0') throw BenchFailure("PEXTOR_SIM_LOG is not set");
@@ -46,7 +37,8 @@ std::filesystem::path LogPath() {
 }
 
 void Run(const std::filesystem::path& folder, int moves, int haltedMoves) {
-  const ComApartment apartment;
+  const client::Apartment apartment;
+  ThrowIfFailed(apartment.Result(), "CoInitializeEx");
   const StandInController controller;
   const CallLogFile log(LogPath());
   const LateBoundObject focuser = LateBoundObject::Create(L"PEXTOR.Focuser");

@@ -8,6 +8,7 @@
 
 #include "bench_clock.h"
 #include "bench_failure.h"
+#include "client/com_scope.h"
 #include "platform/windows/unique_handles.h"
 
 namespace pextor::bench {
@@ -20,20 +21,6 @@ UniqueKernelHandle NewEvent() {
   if (!event) ThrowIfFailed(HRESULT_FROM_WIN32(::GetLastError()), "CreateEvent");
   return event;
 }
-
-class ApartmentScope {
- public:
-  ApartmentScope() : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ApartmentScope() {
-    if (SUCCEEDED(hr_)) ::CoUninitialize();
-  }
-  ApartmentScope(const ApartmentScope&) = delete;
-  ApartmentScope& operator=(const ApartmentScope&) = delete;
-  HRESULT Result() const { return hr_; }
-
- private:
-  HRESULT hr_;
-};
 
 // A thread in an apartment of its own that calls Halt on the driver, late-bound, at random
 // moments of each move it is told about.
@@ -78,7 +65,7 @@ class HaltCaller {
   }
 
   void CallHalts() {
-    const ApartmentScope apartment;
+    const client::Apartment apartment;
     client::ComPtr<IDispatch> proxy;
     failure_ = apartment.Result();
     if (SUCCEEDED(failure_)) {

@@ -1,5 +1,7 @@
 #include "client/late_bound_object.h"
 
+#include "client/com_scope.h"
+
 #include <cstdio>
 
 namespace pextor::client {
@@ -14,18 +16,6 @@ std::string Hex(HRESULT value) {
 void ThrowIfFailed(HRESULT result, const std::string& what) {
   if (FAILED(result)) throw CallFailed(result, what + " failed: " + Hex(result));
 }
-
-// Frees the strings an EXCEPINFO carries.
-struct ExceptionInfo : EXCEPINFO {
-  ExceptionInfo() : EXCEPINFO{} {}
-  ~ExceptionInfo() {
-    ::SysFreeString(bstrSource);
-    ::SysFreeString(bstrDescription);
-    ::SysFreeString(bstrHelpFile);
-  }
-  ExceptionInfo(const ExceptionInfo&) = delete;
-  ExceptionInfo& operator=(const ExceptionInfo&) = delete;
-};
 
 }  // namespace
 
