@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "client/com_scope.h"
 #include "client/late_bound_object.h"
 #include "simulated_controller.h"
 
@@ -82,7 +83,7 @@ class SecondApartment {
     return 0;
   }
   void Session() {
-    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const pextor::client::Apartment apartment;
     try {
       pextor::client::ComPtr<IDispatch> proxy;
       if (FAILED(::CoGetInterfaceAndReleaseStream(
@@ -100,7 +101,6 @@ class SecondApartment {
     } catch (const std::exception& e) {
       Say("apartment 2:", std::string("failed: ") + e.what());
     }
-    ::CoUninitialize();
   }
 
   const demo::SimulatedController& controller_;
@@ -138,13 +138,12 @@ int Session() {
 
 int main() {
   std::printf("PEXTOR.Focuser demo client (%d-bit)\n", static_cast<int>(sizeof(void*) * 8));
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const pextor::client::Apartment apartment;
   int status = 1;
   try {
     status = Session();
   } catch (const std::exception& e) {
     Say("client:", std::string("failed: ") + e.what());
   }
-  ::CoUninitialize();
   return status;
 }
