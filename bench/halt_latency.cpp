@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "bench_clock.h"
+#include "simulator/monotonic_clock.h"
 #include "bench_failure.h"
 #include "client/com_scope.h"
 #include "platform/windows/unique_handles.h"
@@ -86,7 +86,7 @@ class HaltCaller {
         if (quit_) break;
         for (;;) {
           ::Sleep(pause(random_));
-          const std::int64_t now = MonotonicMicroseconds();
+          const std::int64_t now = simulator::MonotonicMicroseconds();
           if (now >= until_) break;
           callTimes_.push_back(now);
           focuser.Call(halt);
@@ -120,9 +120,9 @@ std::vector<double> MeasureHaltLatency(const LateBoundObject& focuser, const Cal
   for (int i = 0; i < moves; ++i) {
     const std::int32_t ms = i % 2 == 0 ? moveMs : -moveMs;
     const std::uintmax_t from = log.End();
-    caller.StartHalting(MonotonicMicroseconds() + std::int64_t{moveMs} * 1000);
+    caller.StartHalting(simulator::MonotonicMicroseconds() + std::int64_t{moveMs} * 1000);
     focuser.Call(move, client::Int32Argument(ms));
-    const std::int64_t returned = MonotonicMicroseconds();
+    const std::int64_t returned = simulator::MonotonicMicroseconds();
     const std::vector<std::int64_t>& callTimes = caller.FinishHalting();
     const std::vector<LoggedCall> calls = log.Between(from, log.End());
 

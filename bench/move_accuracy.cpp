@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "bench_clock.h"
+#include "simulator/monotonic_clock.h"
 #include "bench_failure.h"
 
 namespace pextor::bench {
@@ -25,8 +25,8 @@ void StartMotor(const StandInController& controller, std::int32_t ms) {
 }
 
 void BusyWait(std::int32_t ms) {
-  const std::int64_t end = MonotonicMicroseconds() + std::int64_t{std::abs(ms)} * 1000;
-  while (MonotonicMicroseconds() < end) {
+  const std::int64_t end = simulator::MonotonicMicroseconds() + std::int64_t{std::abs(ms)} * 1000;
+  while (simulator::MonotonicMicroseconds() < end) {
   }
 }
 

@@ -1,12 +1,10 @@
 #pragma once
-#include <cstdint>
 #include <cstdio>
+
+#include "simulator/monotonic_clock.h"
 
 // What the simulator needs from the operating system, one implementation per OS.
 namespace pextor::simulator {
-
-// Microseconds of a monotonic clock (arbitrary origin, shared by all processes of a boot).
-std::int64_t MonotonicMicroseconds();
 
 // False only when PEXTOR_SIM_PRESENT is "0"; read at each call.
 bool ControllerPresent();

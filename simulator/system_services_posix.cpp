@@ -1,16 +1,9 @@
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "simulator/system_services.h"
 
 namespace pextor::simulator {
-
-std::int64_t MonotonicMicroseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
 
 bool ControllerPresent() {
   const char* value = std::getenv("PEXTOR_SIM_PRESENT");

@@ -21,20 +21,6 @@ bool ReadEnvironment(const wchar_t* name, std::wstring& value) {
 
 }  // namespace
 
-std::int64_t MonotonicMicroseconds() {
-  static const LONGLONG frequency = [] {
-    LARGE_INTEGER value;
-    ::QueryPerformanceFrequency(&value);
-    return value.QuadPart;
-  }();
-  LARGE_INTEGER counter;
-  ::QueryPerformanceCounter(&counter);
-  // Split so that counter * 1e6 cannot overflow.
-  const LONGLONG seconds = counter.QuadPart / frequency;
-  const LONGLONG rest = counter.QuadPart % frequency;
-  return seconds * 1'000'000 + rest * 1'000'000 / frequency;
-}
-
 bool ControllerPresent() {
   std::wstring value;
   return !ReadEnvironment(L"PEXTOR_SIM_PRESENT", value) || value != L"0";

@@ -1,8 +1,8 @@
-#include "bench_clock.h"
-
 #include <windows.h>
 
-namespace pextor::bench {
+#include "simulator/monotonic_clock.h"
+
+namespace pextor::simulator {
 
 std::int64_t MonotonicMicroseconds() {
   static const LONGLONG frequency = [] {
@@ -12,9 +12,10 @@ std::int64_t MonotonicMicroseconds() {
   }();
   LARGE_INTEGER counter;
   ::QueryPerformanceCounter(&counter);
+  // Split so that counter * 1e6 cannot overflow.
   const LONGLONG seconds = counter.QuadPart / frequency;
   const LONGLONG rest = counter.QuadPart % frequency;
   return seconds * 1'000'000 + rest * 1'000'000 / frequency;
 }
 
-}  // namespace pextor::bench
+}  // namespace pextor::simulator
