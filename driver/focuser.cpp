@@ -10,6 +10,7 @@ namespace pextor {
 
 namespace ec = ErrorConstants;
 namespace st = settings;
+using Entry = Controller::EntryPoint;
 
 namespace {
 constexpr std::int32_t kMaxIncrement = 1000;
@@ -34,11 +35,17 @@ Bool16 Focuser::Link() const { return m_Linked; }
 void Focuser::Link(Bool16 newVal) {
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
   if (newVal == 0) {
+    m_Controller->Require({Entry::FocuserOff, Entry::LEDRed, Entry::Close});
     m_Controller->PEXTOR_FocuserOff();
     m_Controller->PEXTOR_LEDRed();  // whatever led says
     m_Controller->PEXTOR_Close();
     m_Linked = kFalse16;
     return;
+  }
+  if (led == 0) {
+    m_Controller->Require({Entry::Open, Entry::Reset, Entry::LEDOff});
+  } else {
+    m_Controller->Require({Entry::Open, Entry::Reset});
   }
   if ((m_Controller->PEXTOR_Open() & 0xFFFF) == 0) throw ec::NotConnected();
   m_Controller->PEXTOR_Reset();
@@ -70,15 +77,23 @@ void Focuser::Move(std::int32_t Position) {
   const std::int16_t pwm = ReadSetting(st::SettingPWMFreq);
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
 
+  const bool outward = Position > 0;
+  const bool forward = outward != (rev == 1);
+  m_Controller->Require({Entry::FocuserSpeed, Entry::PWMFreq});
+  if (Position != 0) {
+    m_Controller->Require(
+        {forward ? Entry::FocuserForward : Entry::FocuserReverse, Entry::FocuserOff});
+    if (led == 1) m_Controller->Require({Entry::LEDGreen, Entry::LEDRed});
+  }
+
   m_Controller->PEXTOR_FocuserSpeed(speed);
   m_Controller->PEXTOR_PWMFreq(pwm);
   if (Position == 0) return;
 
-  const bool outward = Position > 0;
   m_Moving = kTrue16;
   try {
     if (led == 1) m_Controller->PEXTOR_LEDGreen();
-    if (outward != (rev == 1)) {
+    if (forward) {
       m_Controller->PEXTOR_FocuserForward();
     } else {
       m_Controller->PEXTOR_FocuserReverse();
@@ -96,9 +111,12 @@ void Focuser::Move(std::int32_t Position) {
 
 void Focuser::SetupDialog() {
   m_Ports.ShowSetupDialog(ec::DriverID);
+  // The LED step is a sequence of one command, after the dialog has closed.
   if (ReadSetting(st::SettingLEDEnabled) != 0) {
+    m_Controller->Require({Entry::LEDRed});
     m_Controller->PEXTOR_LEDRed();
   } else {
+    m_Controller->Require({Entry::LEDOff});
     m_Controller->PEXTOR_LEDOff();
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 namespace pextor {
 
@@ -7,7 +8,27 @@ namespace pextor {
 // Results other than PEXTOR_Open's are not looked at, so they are not returned.
 class Controller {
  public:
+  // The entry points above, by name, for Require.
+  enum class EntryPoint {
+    Open,
+    Reset,
+    Close,
+    FocuserSpeed,
+    PWMFreq,
+    FocuserForward,
+    FocuserReverse,
+    FocuserOff,
+    LEDRed,
+    LEDGreen,
+    LEDOff
+  };
+
   virtual ~Controller() = default;
+
+  // Makes sure every entry point of a sequence is there before the sequence sends its first
+  // command, so a sequence is never left half done by a library that lacks one. Fails as the
+  // first missing one's call would; sends nothing.
+  virtual void Require(std::initializer_list<EntryPoint> sequence) = 0;
 
   // Low 16 bits non-zero mean the controller is open.
   virtual std::int32_t PEXTOR_Open() = 0;

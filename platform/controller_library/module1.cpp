@@ -38,6 +38,10 @@ constexpr std::array<const char*, Module1::kEntryPointCount> kEntryPointNames = 
     "PEXTOR_SetAll",  "PEXTOR_FocuserStatus",  "PEXTOR_LEDStatus",      "PEXTOR_PWMStatus",
     "PEXTOR_Status"};
 static_assert(kEntryCount == Module1::kEntryPointCount);
+// The port's names of the entry points are the first indices, in the same order.
+static_assert(static_cast<std::size_t>(Controller::EntryPoint::Open) == kOpen);
+static_assert(static_cast<std::size_t>(Controller::EntryPoint::FocuserOff) == kFocuserOff);
+static_assert(static_cast<std::size_t>(Controller::EntryPoint::LEDOff) == kLEDOff);
 
 // Paths reach the client as UTF-8 whatever the system's code page.
 std::string Utf8(const std::filesystem::path& path) {
@@ -97,6 +101,10 @@ DynamicLibrary::Symbol Module1::Resolve(std::size_t index) {
   if (loaded) library_ = std::move(loaded);
   cached = found;
   return found;
+}
+
+void Module1::Require(std::initializer_list<Controller::EntryPoint> sequence) {
+  for (const Controller::EntryPoint entry : sequence) Resolve(static_cast<std::size_t>(entry));
 }
 
 std::int32_t Module1::PEXTOR_Open() { return EntryPoint<NoArguments>(kOpen)(); }

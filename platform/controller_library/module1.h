@@ -37,6 +37,7 @@ class Module1 : public Controller {
   explicit Module1(std::vector<std::filesystem::path> searchFolders);
   ~Module1() override;
 
+  void Require(std::initializer_list<Controller::EntryPoint> sequence) override;
   std::int32_t PEXTOR_Open() override;
   void PEXTOR_Reset() override;
   void PEXTOR_Close() override;

@@ -18,22 +18,38 @@ class RecordingController : public Controller {
  public:
   explicit RecordingController(CallLog& log) : log_(log) {}
   std::int32_t openResult = 1;
-  std::optional<std::string> failingEntryPoint;  // throws like a missing entry point
+  std::optional<std::string> failingEntryPoint;  // its call throws like a library's failure
+  std::optional<EntryPoint> missingEntryPoint;   // Require and its call throw: not there
 
-  std::int32_t PEXTOR_Open() override { return Call("PEXTOR_Open"), openResult; }
-  void PEXTOR_Reset() override { Call("PEXTOR_Reset"); }
-  void PEXTOR_Close() override { Call("PEXTOR_Close"); }
-  void PEXTOR_FocuserSpeed(std::int16_t v) override { Call("PEXTOR_FocuserSpeed", v); }
-  void PEXTOR_PWMFreq(std::int16_t v) override { Call("PEXTOR_PWMFreq", v); }
-  void PEXTOR_FocuserForward() override { Call("PEXTOR_FocuserForward"); }
-  void PEXTOR_FocuserReverse() override { Call("PEXTOR_FocuserReverse"); }
-  void PEXTOR_FocuserOff() override { Call("PEXTOR_FocuserOff"); }
-  void PEXTOR_LEDRed() override { Call("PEXTOR_LEDRed"); }
-  void PEXTOR_LEDGreen() override { Call("PEXTOR_LEDGreen"); }
-  void PEXTOR_LEDOff() override { Call("PEXTOR_LEDOff"); }
+  void Require(std::initializer_list<EntryPoint> sequence) override {
+    for (const EntryPoint entry : sequence) CheckThere(entry);
+  }
+  std::int32_t PEXTOR_Open() override { return Call(EntryPoint::Open, "PEXTOR_Open"), openResult; }
+  void PEXTOR_Reset() override { Call(EntryPoint::Reset, "PEXTOR_Reset"); }
+  void PEXTOR_Close() override { Call(EntryPoint::Close, "PEXTOR_Close"); }
+  void PEXTOR_FocuserSpeed(std::int16_t v) override {
+    Call(EntryPoint::FocuserSpeed, "PEXTOR_FocuserSpeed", v);
+  }
+  void PEXTOR_PWMFreq(std::int16_t v) override { Call(EntryPoint::PWMFreq, "PEXTOR_PWMFreq", v); }
+  void PEXTOR_FocuserForward() override {
+    Call(EntryPoint::FocuserForward, "PEXTOR_FocuserForward");
+  }
+  void PEXTOR_FocuserReverse() override {
+    Call(EntryPoint::FocuserReverse, "PEXTOR_FocuserReverse");
+  }
+  void PEXTOR_FocuserOff() override { Call(EntryPoint::FocuserOff, "PEXTOR_FocuserOff"); }
+  void PEXTOR_LEDRed() override { Call(EntryPoint::LEDRed, "PEXTOR_LEDRed"); }
+  void PEXTOR_LEDGreen() override { Call(EntryPoint::LEDGreen, "PEXTOR_LEDGreen"); }
+  void PEXTOR_LEDOff() override { Call(EntryPoint::LEDOff, "PEXTOR_LEDOff"); }
 
  private:
-  void Call(const std::string& name, std::optional<int> argument = std::nullopt) {
+  void CheckThere(EntryPoint entry) const {
+    if (missingEntryPoint == entry) {
+      throw ErrorConstants::MakeError(ErrorConstants::ErrDllEntryPoint, "missing entry point");
+    }
+  }
+  void Call(EntryPoint entry, const std::string& name, std::optional<int> argument = std::nullopt) {
+    CheckThere(entry);
     if (failingEntryPoint == name) {
       throw ErrorConstants::MakeError(ErrorConstants::ErrDllEntryPoint,
                                       "Can't find DLL entry point " + name);

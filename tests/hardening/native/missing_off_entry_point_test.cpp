@@ -12,7 +12,8 @@ namespace {
 
 namespace ec = ErrorConstants;
 
-const std::filesystem::path kLibraryFolder = PEXTOR_WITHOUT_OFF_FOLDER;
+const std::filesystem::path kLibraryFolder =
+    std::filesystem::path(PEXTOR_STAND_INS_FOLDER) / "without_FocuserOff";
 const std::string kMissingOff = "Can't find DLL entry point PEXTOR_FocuserOff in " +
                                 (kLibraryFolder / Module1::kLibraryFileName).string();
 

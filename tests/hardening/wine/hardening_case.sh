@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One client run against the component registered from the hardening stage, inside a
 # wine-run.sh session:
-#   hardening_case.sh --library none|good|other-bitness|without-off [--set Name=Value]...
+#   hardening_case.sh --library none|good|other-bitness|without-<entry point>|with-dependency
+#                     [--set Name=Value]...
 #                     [--out FILE] [--calls FILE] -- cscript SCRIPT ARGS... | client ARGS...
 # The controller library next to the component is removed or replaced as --library says,
 # the four settings are cleared and the given ones written (and, with --calls, the
@@ -30,10 +31,14 @@ shift
 kind=$1; shift
 
 installed=$PEXTOR_STAGE/PellanvordPEXTOR_DLL.dll
+# The with-dependency library's own import is found next to it only when a case puts it there.
+rm -f "$PEXTOR_STAGE/PextorStandInDependency.dll"
 case $library in
   none) rm -f "$installed" ;;
   good) cp "$PEXTOR_GOOD_LIBRARY" "$installed" ;;
-  without-off) cp "$PEXTOR_WITHOUT_OFF_LIBRARY" "$installed" ;;
+  without-*) cp "$PEXTOR_STAND_INS/without_${library#without-}/PellanvordPEXTOR_DLL.dll" \
+                "$installed" ;;
+  with-dependency) cp "$PEXTOR_STAND_INS/with_dependency/PellanvordPEXTOR_DLL.dll" "$installed" ;;
   other-bitness)
     [ -f "$PEXTOR_OTHER_BITNESS_LIBRARY" ] ||
       { echo "not built: $PEXTOR_OTHER_BITNESS_LIBRARY"; exit 77; }

@@ -1,0 +1,118 @@
+// Controller libraries that each lack one entry point of a sequence: the member that needs
+// it fails naming it before the sequence sends anything, and the object's state stays as it
+// was. A sequence that does not need the missing entry point still runs.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/focuser.h"
+#include "hardening_ports.h"
+#include "platform/error_constants.h"
+#include "tests/controller_library/simulator_log.h"
+
+namespace pextor::hardening {
+namespace {
+
+std::filesystem::path LibraryWithout(const std::string& entryPoint) {
+  return std::filesystem::path(PEXTOR_STAND_INS_FOLDER) / ("without_" + entryPoint);
+}
+
+std::vector<std::string> EntryPoints(const std::vector<test::LogLine>& lines) {
+  std::vector<std::string> names;
+  for (const test::LogLine& line : lines) names.push_back(line.entryPoint);
+  return names;
+}
+
+struct Case {
+  const char* what;
+  const char* missing;  // the library lacks PEXTOR_<missing>
+  const char* led;      // the stored "LEDEnabled"
+  bool linkFirst;       // connected (on the same library) before the member
+  std::function<void(Focuser&)> member;
+  bool fails;  // else the member must work and send sent
+  std::vector<std::string> sent;
+};
+
+TEST(MissingEntryPoints, ASequenceThatNeedsOneSendsNothingAndChangesNothing) {
+  const std::vector<Case> cases = {
+      {"disconnect without LED red",
+       "LEDRed",
+       " 1",
+       true,
+       [](Focuser& f) { f.Link(kFalse16); },
+       true,
+       {}},
+      {"disconnect without close",
+       "Close",
+       " 0",
+       true,
+       [](Focuser& f) { f.Link(kFalse16); },
+       true,
+       {}},
+      {"connect without reset",
+       "Reset",
+       " 1",
+       false,
+       [](Focuser& f) { f.Link(kTrue16); },
+       true,
+       {}},
+      {"move with the LED, without LED red",
+       "LEDRed",
+       " 1",
+       true,
+       [](Focuser& f) { f.Move(250); },
+       true,
+       {}},
+      {"setup dialog's LED step without LED red",
+       "LEDRed",
+       " 1",
+       true,
+       [](Focuser& f) { f.SetupDialog(); },
+       true,
+       {}},
+      {"move without the LED, without LED red",
+       "LEDRed",
+       " 0",
+       true,
+       [](Focuser& f) { f.Move(-250); },
+       false,
+       {"PEXTOR_FocuserSpeed", "PEXTOR_PWMFreq", "PEXTOR_FocuserReverse", "PEXTOR_FocuserOff"}},
+      {"connect with the LED, without LED off",
+       "LEDOff",
+       " 1",
+       false,
+       [](Focuser& f) { f.Link(kTrue16); },
+       false,
+       {"PEXTOR_Open", "PEXTOR_Reset"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::SimulatorLog log;
+    const std::filesystem::path folder = LibraryWithout(c.missing);
+    CountingPorts ports({folder}, Step::None, ErrorRecord(0, "", ""));
+    ports.profile = {
+        {"Reversed", " 0"}, {"Speed", "200"}, {"PWMFreq", " 3"}, {"LEDEnabled", c.led}};
+    Focuser focuser(ports);
+    if (c.linkFirst) focuser.Link(kTrue16);
+    log.Take();
+    const Bool16 linked = focuser.Link();
+
+    if (c.fails) {
+      const ErrorRecord error = ErrorOf([&] { c.member(focuser); });
+      EXPECT_EQ(error.Number(), ErrorConstants::ErrDllEntryPoint);
+      EXPECT_EQ(error.Description(), "Can't find DLL entry point PEXTOR_" + std::string(c.missing) +
+                                         " in " + (folder / Module1::kLibraryFileName).string());
+      EXPECT_EQ(focuser.Link(), linked);
+      EXPECT_TRUE(ports.delays.empty()) << "a move waited";
+    } else {
+      c.member(focuser);
+    }
+    EXPECT_EQ(EntryPoints(log.Take()), c.sent);
+    EXPECT_EQ(focuser.IsMoving(), kFalse16);
+  }
+}
+
+}  // namespace
+}  // namespace pextor::hardening
