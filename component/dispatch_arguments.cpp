@@ -1,18 +1,114 @@
 #include "dispatch_arguments.h"
 
+#include <cmath>
+#include <optional>
+
 namespace pextor::component {
 
 namespace {
 
-// The arguments a caller passes: the [out, retval] and [lcid] parameters are supplied by
-// the dispatch machinery, not by the caller.
+bool IsCallerParameter(const ELEMDESC& parameter) noexcept {
+  // The [out, retval] and [lcid] parameters are supplied by the dispatch machinery.
+  return (parameter.paramdesc.wParamFlags & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID)) == 0;
+}
+
 UINT CallerArgumentCount(const FUNCDESC& function) noexcept {
   UINT count = 0;
   for (SHORT i = 0; i < function.cParams; ++i) {
-    const USHORT flags = function.lprgelemdescParam[i].paramdesc.wParamFlags;
-    if ((flags & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID)) == 0) ++count;
+    if (IsCallerParameter(function.lprgelemdescParam[i])) ++count;
   }
   return count;
+}
+
+// The type of the caller's parameter number position (0 = first), VT_EMPTY when none.
+VARTYPE CallerParameterType(const FUNCDESC& function, UINT position) noexcept {
+  UINT seen = 0;
+  for (SHORT i = 0; i < function.cParams; ++i) {
+    const ELEMDESC& parameter = function.lprgelemdescParam[i];
+    if (!IsCallerParameter(parameter)) continue;
+    if (seen++ == position) return parameter.tdesc.vt;
+  }
+  return VT_EMPTY;
+}
+
+// The caller's parameter that rgvarg[index] is for: named arguments come first in rgvarg,
+// the positional ones follow in reverse order; a property's new value is the last one.
+std::optional<UINT> ParameterOf(const FUNCDESC& function, const DISPPARAMS& params,
+                                UINT index) noexcept {
+  if (index >= params.cNamedArgs) return params.cArgs - 1 - index;
+  const DISPID named = params.rgdispidNamedArgs[index];
+  if (named == DISPID_PROPERTYPUT) {
+    const UINT count = CallerArgumentCount(function);
+    return count > 0 ? std::optional<UINT>(count - 1) : std::nullopt;
+  }
+  return named >= 0 ? std::optional<UINT>(static_cast<UINT>(named)) : std::nullopt;
+}
+
+bool TakesNumberOrBoolean(VARTYPE type) noexcept {
+  switch (type) {
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_I8:
+    case VT_INT:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UI8:
+    case VT_UINT:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DECIMAL:
+    case VT_DATE:
+    case VT_BOOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A floating-point value, also behind a reference or a referenced VARIANT, that is NaN or
+// infinite.
+bool IsNonFinite(const VARIANT& value) noexcept {
+  switch (value.vt) {
+    case VT_R8:
+      return !std::isfinite(value.dblVal);
+    case VT_R4:
+      return !std::isfinite(value.fltVal);
+    case VT_DATE:
+      return !std::isfinite(value.date);
+    case VT_R8 | VT_BYREF:
+      return value.pdblVal != nullptr && !std::isfinite(*value.pdblVal);
+    case VT_R4 | VT_BYREF:
+      return value.pfltVal != nullptr && !std::isfinite(*value.pfltVal);
+    case VT_DATE | VT_BYREF:
+      return value.pdate != nullptr && !std::isfinite(*value.pdate);
+    case VT_VARIANT | VT_BYREF:
+      return value.pvarVal != nullptr && value.pvarVal->vt != (VT_VARIANT | VT_BYREF) &&
+             IsNonFinite(*value.pvarVal);
+    default:
+      return false;
+  }
+}
+
+bool IsWellFormed(const DISPPARAMS& params) noexcept {
+  if (params.cArgs > 0 && params.rgvarg == nullptr) return false;
+  if (params.cNamedArgs > 0 && params.rgdispidNamedArgs == nullptr) return false;
+  return params.cNamedArgs <= params.cArgs;
+}
+
+HRESULT CheckAgainst(const FUNCDESC& function, const DISPPARAMS& params,
+                     UINT* argumentError) noexcept {
+  if (params.cArgs != CallerArgumentCount(function)) return DISP_E_BADPARAMCOUNT;
+  for (UINT i = 0; i < params.cArgs; ++i) {
+    if (!IsNonFinite(params.rgvarg[i])) continue;
+    const std::optional<UINT> parameter = ParameterOf(function, params, i);
+    if (!parameter || !TakesNumberOrBoolean(CallerParameterType(function, *parameter))) continue;
+    if (argumentError != nullptr) *argumentError = i;
+    return DISP_E_OVERFLOW;
+  }
+  return S_OK;
 }
 
 class FuncDescHolder {
@@ -43,8 +139,9 @@ class TypeAttrHolder {
 
 }  // namespace
 
-HRESULT CheckArgumentCount(ITypeInfo& vtableInfo, DISPID member, WORD flags,
-                           const DISPPARAMS& params) noexcept {
+HRESULT CheckArguments(ITypeInfo& vtableInfo, DISPID member, WORD flags, const DISPPARAMS* params,
+                       UINT* argumentError) noexcept {
+  if (params == nullptr || !IsWellFormed(*params)) return E_INVALIDARG;
   TYPEATTR* attr = nullptr;
   if (FAILED(vtableInfo.GetTypeAttr(&attr))) return S_OK;
   const TypeAttrHolder typeAttr(vtableInfo, attr);
@@ -53,7 +150,7 @@ HRESULT CheckArgumentCount(ITypeInfo& vtableInfo, DISPID member, WORD flags,
     if (FAILED(vtableInfo.GetFuncDesc(i, &desc))) continue;
     const FuncDescHolder function(vtableInfo, desc);
     if ((*function).memid != member || ((*function).invkind & flags) == 0) continue;
-    return params.cArgs == CallerArgumentCount(*function) ? S_OK : DISP_E_BADPARAMCOUNT;
+    return CheckAgainst(*function, *params, argumentError);
   }
   return S_OK;
 }

@@ -82,9 +82,9 @@ STDMETHODIMP FocuserObject::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT coun
 STDMETHODIMP FocuserObject::Invoke(DISPID member, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
   if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  if (params == nullptr) return E_INVALIDARG;
-  const HRESULT count = CheckArgumentCount(*typeInfo_.vtable.Get(), member, flags, *params);
-  if (FAILED(count)) return count;
+  const HRESULT checked =
+      CheckArguments(*typeInfo_.vtable.Get(), member, flags, params, argumentError);
+  if (FAILED(checked)) return checked;
   return ::DispInvoke(static_cast<_Focuser*>(this), typeInfo_.vtable.Get(), member, flags, params,
                       result, exception, argumentError);
 }

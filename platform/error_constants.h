@@ -17,6 +17,8 @@ inline constexpr std::int32_t ErrNotImplemented = static_cast<std::int32_t>(0x80
 inline constexpr std::int32_t ErrNotConnected = static_cast<std::int32_t>(0x80040401u);
 // Driver-specific range of the ASCOM standard.
 inline constexpr std::int32_t ErrMoveOutOfRange = static_cast<std::int32_t>(0x80040500u);
+// HRESULT_FROM_WIN32(ERROR_TIMEOUT): another program held the profile too long.
+inline constexpr std::int32_t ErrProfileBusy = static_cast<std::int32_t>(0x800705B4u);
 
 // The conversion and library errors carry the numbers a user of this platform knows from
 // its runtime; the COM layer turns them into 0x800A00xx.
@@ -37,6 +39,11 @@ inline constexpr std::string_view MsgInvalidPropertyValue = "Invalid property va
 inline constexpr std::string_view MsgFileNotFound = "File not found: ";
 inline constexpr std::string_view MsgDllLoad = "Error in loading DLL ";
 inline constexpr std::string_view MsgDllEntryPoint = "Can't find DLL entry point ";
+// Followed by the waiting time in seconds and MsgProfileBusyEnd.
+inline constexpr std::string_view MsgProfileBusy =
+    "Profile store: the ASCOM profile is busy: another user of the profile has held "
+    "ASCOMProfileMutex for more than ";
+inline constexpr std::string_view MsgProfileBusyEnd = " s. Try again later.";
 
 inline ErrorRecord MakeError(std::int32_t number, std::string description) {
   return ErrorRecord(number, std::string(ErrSource), std::move(description));
@@ -54,6 +61,11 @@ inline ErrorRecord NotConnected() {
 inline ErrorRecord TypeMismatch() {
   return MakeError(ErrTypeMismatch, std::string(MsgTypeMismatch));
 }
+inline ErrorRecord ProfileBusy(unsigned long waitedSeconds) {
+  return MakeError(ErrProfileBusy, std::string(MsgProfileBusy) + std::to_string(waitedSeconds) +
+                                       std::string(MsgProfileBusyEnd));
+}
+
 inline ErrorRecord Overflow() { return MakeError(ErrOverflow, std::string(MsgOverflow)); }
 
 }  // namespace pextor::ErrorConstants

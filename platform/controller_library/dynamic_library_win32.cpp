@@ -7,9 +7,11 @@ namespace pextor {
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::Load(const std::filesystem::path& path,
                                                      std::string& failure) {
-  // With a full path, the altered search order resolves the library's own imports from its
-  // folder; neither the current directory nor PATH is asked for the library itself.
-  HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  // The library comes by full path; what it imports is looked for in its own folder and the
+  // system folder only, never in the client's current directory or PATH, where anyone could
+  // plant a DLL of that name.
+  HMODULE module = ::LoadLibraryExW(
+      path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr) {
     failure = win::SystemMessage(::GetLastError(), path.wstring());
     return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/windows/profile_mutex_lock.h"
 
+#include "platform/error_constants.h"
 #include "platform/windows/win32_error.h"
 
 namespace pextor::win {
@@ -7,7 +8,8 @@ namespace pextor::win {
 ProfileMutexLock::ProfileMutexLock()
     : mutex_(::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex")) {
   if (!mutex_) throw Win32Error(::GetLastError(), "Profile store: cannot open ASCOMProfileMutex");
-  const DWORD result = ::WaitForSingleObject(mutex_.get(), INFINITE);
+  const DWORD result = ::WaitForSingleObject(mutex_.get(), kProfileMutexTimeoutMs);
+  if (result == WAIT_TIMEOUT) throw ErrorConstants::ProfileBusy(kProfileMutexTimeoutMs / 1000);
   if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {
     throw Win32Error(result == WAIT_FAILED ? ::GetLastError() : result,
                      "Profile store: cannot lock ASCOMProfileMutex");

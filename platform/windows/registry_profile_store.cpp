@@ -90,9 +90,10 @@ std::string RegistryProfileStore::ProfileRead(std::string_view driverId, std::st
   } while (status == ERROR_MORE_DATA);
   if (status == ERROR_FILE_NOT_FOUND) return {};
   if (status != ERROR_SUCCESS) throw win::Win32Error(static_cast<DWORD>(status), whatFailed);
-  // bytes counts the terminating null.
-  const std::size_t length = bytes / sizeof(wchar_t);
-  return win::ToUtf8(std::wstring_view(buffer.data(), length > 0 ? length - 1 : 0));
+  // A stored text ends at its first null, as the platform reads it: a value written with
+  // trailing nulls (bytes counts them all) is the text before them.
+  const std::wstring_view stored(buffer.data(), bytes / sizeof(wchar_t));
+  return win::ToUtf8(stored.substr(0, stored.find(L'\0')));
 }
 
 void RegistryProfileStore::ProfileWrite(std::string_view driverId, std::string_view name,

@@ -3,6 +3,7 @@
 // the class factory. Each is refused with the standard error, and the object goes on working.
 #include <climits>
 #include <cstdio>
+#include <limits>
 
 #include "check.h"
 #include "com_support.h"
@@ -39,6 +40,140 @@ void CheckMoveArgumentsBeyond32Bits(IDispatch& focuser) {
   CHECK_HR(DISP_E_EXCEPTION, most.hr);
   CHECK_HR(static_cast<HRESULT>(0x80040500), most.scode);
   CHECK(most.description.find(L"-2147483648") != std::wstring::npos);
+}
+
+VARIANT Single(float value) {
+  VARIANT v;
+  ::VariantInit(&v);
+  v.vt = VT_R4;
+  v.fltVal = value;
+  return v;
+}
+
+VARIANT Date(double value) {
+  VARIANT v;
+  ::VariantInit(&v);
+  v.vt = VT_DATE;
+  v.date = value;
+  return v;
+}
+
+// NaN and infinity, which coercion would turn into some integer or into True, are refused
+// as out of range, exactly as a value beyond 32 bits is, for each member with a number or a
+// Boolean; also when passed by reference. No setting is stored in this case, so a call that
+// got through to the driver would fail with Type mismatch instead.
+void CheckNonFiniteArguments(IDispatch& focuser) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  double referenced = nan;
+  VARIANT byReference;
+  ::VariantInit(&byReference);
+  byReference.vt = VT_R8 | VT_BYREF;
+  byReference.pdblVal = &referenced;
+  VARIANT inner = Double(-infinity);
+  VARIANT variantReference;
+  ::VariantInit(&variantReference);
+  variantReference.vt = VT_VARIANT | VT_BYREF;
+  variantReference.pvarVal = &inner;
+
+  struct Case {
+    const char* what;
+    const wchar_t* member;
+    WORD flags;
+    VARIANT argument;
+  };
+  const Case cases[] = {
+      {"Move(NaN) as a double", L"Move", DISPATCH_METHOD, Double(nan)},
+      {"Move(+infinity) as a double", L"Move", DISPATCH_METHOD, Double(infinity)},
+      {"Move(-infinity) as a double", L"Move", DISPATCH_METHOD, Double(-infinity)},
+      {"Move(NaN) as a single", L"Move", DISPATCH_METHOD,
+       Single(std::numeric_limits<float>::quiet_NaN())},
+      {"Move(infinity) as a single", L"Move", DISPATCH_METHOD,
+       Single(std::numeric_limits<float>::infinity())},
+      {"Move(NaN) as a date", L"Move", DISPATCH_METHOD, Date(nan)},
+      {"Move(NaN) by reference", L"Move", DISPATCH_METHOD, byReference},
+      {"Move(-infinity) in a VARIANT by reference", L"Move", DISPATCH_METHOD, variantReference},
+      {"Link = NaN", L"Link", DISPATCH_PROPERTYPUT, Double(nan)},
+      {"Link = infinity as a single", L"Link", DISPATCH_PROPERTYPUT,
+       Single(std::numeric_limits<float>::infinity())},
+      {"TempComp = NaN as a date", L"TempComp", DISPATCH_PROPERTYPUT, Date(nan)},
+  };
+  for (const Case& c : cases) {
+    std::printf("%s\n", c.what);
+    const DISPID member = wine_client::DispatchId(focuser, c.member);
+    VARIANT argument = c.argument;
+    DISPID named = DISPID_PROPERTYPUT;
+    const bool put = c.flags == DISPATCH_PROPERTYPUT;
+    DISPPARAMS params{&argument, put ? &named : nullptr, 1, put ? 1u : 0u};
+    wine_client::Variant result;
+    wine_client::ExceptionInfo info;
+    UINT argumentError = 99;
+    CHECK_HR(DISP_E_OVERFLOW, focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, c.flags,
+                                             &params, &result, &info, &argumentError));
+    CHECK(argumentError == 0);
+    // The same without an argument-error index.
+    CHECK_HR(DISP_E_OVERFLOW, focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, c.flags,
+                                             &params, nullptr, nullptr, nullptr));
+  }
+  // A value beyond 32 bits, refused by the system's coercion, gives the same result (Wine's
+  // DispInvoke leaves the argument-error index alone there).
+  VARIANT beyond = Double(4294967296.0);
+  DISPPARAMS params{&beyond, nullptr, 1, 0};
+  wine_client::Variant result;
+  wine_client::ExceptionInfo info;
+  UINT argumentError = 0;
+  CHECK_HR(DISP_E_OVERFLOW,
+           focuser.Invoke(wine_client::DispatchId(focuser, L"Move"), IID_NULL, LOCALE_USER_DEFAULT,
+                          DISPATCH_METHOD, &params, &result, &info, &argumentError));
+}
+
+// DISPPARAMS whose counts promise arrays that are not there, or more named arguments than
+// arguments: refused before the system's dispatch code reads through them.
+void CheckMalformedParameters(IDispatch& focuser) {
+  VARIANT value = Boolean(true);
+  DISPID named = DISPID_PROPERTYPUT;
+  struct Case {
+    const char* what;
+    const wchar_t* member;
+    WORD flags;
+    DISPPARAMS params;
+  };
+  const Case cases[] = {
+      {"Link put: a named argument without its id array",
+       L"Link",
+       DISPATCH_PROPERTYPUT,
+       {&value, nullptr, 1, 1}},
+      {"Move: an argument without the argument array",
+       L"Move",
+       DISPATCH_METHOD,
+       {nullptr, nullptr, 1, 0}},
+      {"Link put: a named argument without either array",
+       L"Link",
+       DISPATCH_PROPERTYPUT,
+       {nullptr, nullptr, 1, 1}},
+      {"Link put: two named arguments of one",
+       L"Link",
+       DISPATCH_PROPERTYPUT,
+       {&value, &named, 1, 2}},
+      {"Halt: a named argument without its id array, no arguments",
+       L"Halt",
+       DISPATCH_METHOD,
+       {nullptr, nullptr, 0, 1}},
+      {"unknown DISPID: an argument without the argument array",
+       nullptr,
+       DISPATCH_METHOD,
+       {nullptr, nullptr, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    std::printf("%s\n", c.what);
+    const DISPID member = c.member ? wine_client::DispatchId(focuser, c.member) : 0x7777;
+    DISPPARAMS params = c.params;
+    wine_client::Variant result;
+    wine_client::ExceptionInfo info;
+    UINT argumentError = 0;
+    CHECK_HR(E_INVALIDARG, focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, c.flags, &params,
+                                          &result, &info, &argumentError));
+  }
 }
 
 void CheckUnknownMembersAndInterfaces(IDispatch& focuser) {
@@ -135,6 +270,8 @@ void RunBadCallChecks() {
   CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &focuser));
   if (!focuser) return;
   CheckMoveArgumentsBeyond32Bits(*focuser.Get());
+  CheckNonFiniteArguments(*focuser.Get());
+  CheckMalformedParameters(*focuser.Get());
   CheckUnknownMembersAndInterfaces(*focuser.Get());
   CheckNullOutPointers(*focuser.Get());
   CheckClassFactory();

@@ -1,5 +1,7 @@
 // A C++ COM client of PEXTOR.Focuser for the hardening tests under Wine:
-//   hardening_client absent-then-present | bad-calls | profile-faults
+//   hardening_client absent-then-present | bad-calls | profile-faults | profile-busy
+//   hardening_client planted-dependency <the library's own dependency>
+//   hardening_client hold-profile-mutex <held event> <release event> [abandon]
 //   hardening_client memory <count> <PEXTOR_ASCOM.dll> [<leak every>]
 // Exit code: the number of failed checks (2 for a wrong command line).
 #include <windows.h>
@@ -20,12 +22,20 @@ int wmain(int argc, wchar_t** argv) {
     ph::RunBadCallChecks();
   } else if (argc == 2 && mode == L"profile-faults") {
     ph::RunProfileFaultChecks();
+  } else if (argc == 2 && mode == L"profile-busy") {
+    ph::RunProfileBusyChecks();
+  } else if (argc == 3 && mode == L"planted-dependency") {
+    ph::RunPlantedDependencyChecks(argv[2]);
+  } else if ((argc == 4 || argc == 5) && mode == L"hold-profile-mutex") {
+    return ph::RunProfileMutexHolder(argv[2], argv[3], argc == 5);
   } else if ((argc == 4 || argc == 5) && mode == L"memory") {
     ph::RunMemoryChecks(std::wcstol(argv[2], nullptr, 10), argv[3],
                         argc == 5 ? std::wcstol(argv[4], nullptr, 10) : 0);
   } else {
     std::printf(
-        "usage: hardening_client absent-then-present | bad-calls | profile-faults\n"
+        "usage: hardening_client absent-then-present | bad-calls | profile-faults | profile-busy\n"
+        "       hardening_client planted-dependency <the library's own dependency>\n"
+        "       hardening_client hold-profile-mutex <held event> <release event> [abandon]\n"
         "       hardening_client memory <count> <PEXTOR_ASCOM.dll> [<leak every>]\n");
     return 2;
   }

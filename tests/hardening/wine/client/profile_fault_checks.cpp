@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -60,27 +61,27 @@ class KeyAccess {
   std::vector<BYTE> previous_;
 };
 
-// A setting stored as a DWORD instead of text until destroyed; then the text again.
-class DwordSetting {
+// A setting stored as raw registry data until destroyed; then the text again.
+class RawSetting {
  public:
-  DwordSetting(const wchar_t* name, const wchar_t* text) : name_(name), text_(text) {
+  RawSetting(const wchar_t* name, DWORD type, const void* data, DWORD bytes, const wchar_t* text)
+      : name_(name), text_(text) {
     if (!CHECK(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
                                &key_) == ERROR_SUCCESS)) {
       return;
     }
-    const DWORD one = 1;
-    CHECK(::RegSetValueExW(key_, name_, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one),
-                           sizeof(one)) == ERROR_SUCCESS);
+    CHECK(::RegSetValueExW(key_, name_, 0, type, static_cast<const BYTE*>(data), bytes) ==
+          ERROR_SUCCESS);
   }
-  ~DwordSetting() {
+  ~RawSetting() {
     if (key_ == nullptr) return;
     const auto bytes = static_cast<DWORD>((text_.size() + 1) * sizeof(wchar_t));
     CHECK(::RegSetValueExW(key_, name_, 0, REG_SZ, reinterpret_cast<const BYTE*>(text_.c_str()),
                            bytes) == ERROR_SUCCESS);
     ::RegCloseKey(key_);
   }
-  DwordSetting(const DwordSetting&) = delete;
-  DwordSetting& operator=(const DwordSetting&) = delete;
+  RawSetting(const RawSetting&) = delete;
+  RawSetting& operator=(const RawSetting&) = delete;
 
  private:
   HKEY key_ = nullptr;
@@ -130,7 +131,8 @@ void CheckReadFailuresFailTheMember(IDispatch& focuser) {
   }
   {
     std::printf("Link with \"LEDEnabled\" stored as a DWORD\n");
-    const DwordSetting dword(L"LEDEnabled", L" 1");
+    const DWORD one = 1;
+    const RawSetting dword(L"LEDEnabled", REG_DWORD, &one, sizeof(one), L" 1");
     const Outcome failed = CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)});
     CHECK_HR(DISP_E_EXCEPTION, failed.hr);
     CHECK(FAILED(failed.scode));
@@ -138,6 +140,16 @@ void CheckReadFailuresFailTheMember(IDispatch& focuser) {
                 failed.description.c_str());
     CHECK(StartsWith(failed.description,
                      L"Profile store: cannot read \"LEDEnabled\" under Focuser Drivers\\"));
+  }
+  // A text ends at its first null, as the platform reads it.
+  const std::wstring withNulls[] = {std::wstring(L" 1\0\0", 4), std::wstring(L" 0\0 7", 5)};
+  for (const std::wstring& stored : withNulls) {
+    std::printf("Link with \"LEDEnabled\" stored as \"%ls\" and %zu characters after a null\n",
+                stored.c_str(), stored.size() - std::wcslen(stored.c_str()) - 1);
+    const RawSetting text(L"LEDEnabled", REG_SZ, stored.data(),
+                          static_cast<DWORD>((stored.size() + 1) * sizeof(wchar_t)), L" 1");
+    CHECK_HR(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)}).hr);
+    CHECK_HR(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(false)}).hr);
   }
   std::printf("Link with the key readable again\n");
   CHECK_HR(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)}).hr);

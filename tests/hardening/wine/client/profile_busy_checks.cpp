@@ -1,0 +1,163 @@
+// Another process holding the profile's mutex: creating the driver and a member that reads a
+// setting fail after a bounded wait with the profile-busy error, and work again once the
+// holder lets go, or once it has died holding the mutex (abandoned, taken over). The holder
+// is this program in its hold-profile-mutex mode, stopped however a check ends.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "check.h"
+#include "com_support.h"
+#include "hardening_modes.h"
+#include "late_bound_call.h"
+#include "variants.h"
+
+namespace pextor::hardening {
+
+namespace {
+
+using wine_client::ComPtr;
+
+constexpr wchar_t kMutexName[] = L"ASCOMProfileMutex";
+constexpr HRESULT kProfileBusy = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+constexpr wchar_t kBusyText[] =
+    L"Profile store: the ASCOM profile is busy: another user of the profile has held "
+    L"ASCOMProfileMutex for more than 5 s. Try again later.";
+constexpr DWORD kHolderStepMs = 20000;  // for the holder to start, take or let go
+
+std::wstring EventName(const wchar_t* what) {
+  return L"PEXTORTest" + std::wstring(what) + std::to_wstring(::GetCurrentProcessId());
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != nullptr) ::CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// A second process that holds the mutex from construction until Release (or, abandoning,
+// exits holding it); ended by its handle if it has not ended by destruction.
+class MutexHolder {
+ public:
+  explicit MutexHolder(bool abandon)
+      : held_(::CreateEventW(nullptr, TRUE, FALSE, EventName(L"Held").c_str())),
+        release_(::CreateEventW(nullptr, TRUE, FALSE, EventName(L"Release").c_str())) {
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" hold-profile-mutex " +
+                           EventName(L"Held") + L" " + EventName(L"Release") +
+                           (abandon ? L" abandon" : L"");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CHECK(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                nullptr, &startup, &process_))) {
+      return;
+    }
+    ::CloseHandle(process_.hThread);
+    const HANDLE either[] = {held_.get(), process_.hProcess};
+    CHECK(::WaitForMultipleObjects(2, either, FALSE, kHolderStepMs) == WAIT_OBJECT_0);
+  }
+  ~MutexHolder() {
+    if (process_.hProcess == nullptr) return;
+    Release();
+    if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
+      ::TerminateProcess(process_.hProcess, 3);
+      ::WaitForSingleObject(process_.hProcess, kHolderStepMs);
+    }
+    ::CloseHandle(process_.hProcess);
+  }
+  MutexHolder(const MutexHolder&) = delete;
+  MutexHolder& operator=(const MutexHolder&) = delete;
+
+  // Lets go of the mutex and waits until the holder has ended; true when it ended cleanly.
+  bool Release() {
+    ::SetEvent(release_.get());
+    DWORD code = 1;
+    return ::WaitForSingleObject(process_.hProcess, kHolderStepMs) == WAIT_OBJECT_0 &&
+           ::GetExitCodeProcess(process_.hProcess, &code) && code == 0;
+  }
+
+ private:
+  Handle held_;
+  Handle release_;
+  PROCESS_INFORMATION process_{};
+};
+
+void CheckBusyLink(IDispatch& focuser) {
+  const DWORD start = ::GetTickCount();
+  const Outcome busy = CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)});
+  std::printf("  Link = True failed after %lu ms: %ls\n",
+              static_cast<unsigned long>(::GetTickCount() - start), busy.description.c_str());
+  CHECK_HR(DISP_E_EXCEPTION, busy.hr);
+  CHECK_HR(kProfileBusy, busy.scode);
+  CHECK(busy.description == kBusyText);
+}
+
+// Link as read late-bound; 1 when it cannot be read.
+VARIANT_BOOL LinkOf(IDispatch& focuser) {
+  wine_client::Variant link;
+  CallByName(focuser, L"Link", DISPATCH_PROPERTYGET, {}, &link);
+  return (*link).vt == VT_BOOL ? (*link).boolVal : VARIANT_BOOL{1};
+}
+
+}  // namespace
+
+void RunProfileBusyChecks() {
+  const wine_client::Apartment apartment;
+  ComPtr<IDispatch> focuser;
+  CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &focuser));
+  if (!focuser) return;
+  {
+    std::printf("another process holds %ls\n", kMutexName);
+    MutexHolder holder(false);
+    const DWORD start = ::GetTickCount();
+    ComPtr<IDispatch> second;
+    CHECK_HR(kProfileBusy, wine_client::CreateFocuser(IID_IDispatch, &second));
+    CHECK(!second);
+    const std::wstring description = TakeErrorDescription();
+    std::printf("  creation failed after %lu ms: %ls\n",
+                static_cast<unsigned long>(::GetTickCount() - start), description.c_str());
+    CHECK(description == kBusyText);
+    CheckBusyLink(*focuser.Get());
+    CHECK(LinkOf(*focuser.Get()) == VARIANT_FALSE);
+
+    std::printf("the holder lets go\n");
+    CHECK(holder.Release());
+    CHECK_HR(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)}).hr);
+    CHECK(LinkOf(*focuser.Get()) == VARIANT_TRUE);
+    CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &second));
+  }
+  {
+    std::printf("another process dies holding %ls\n", kMutexName);
+    MutexHolder holder(true);
+    CHECK(holder.Release());
+    CHECK_HR(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {Boolean(false)}).hr);
+    CHECK(LinkOf(*focuser.Get()) == VARIANT_FALSE);
+  }
+}
+
+int RunProfileMutexHolder(const wchar_t* heldEvent, const wchar_t* releaseEvent, bool abandon) {
+  const Handle mutex(::CreateMutexW(nullptr, FALSE, kMutexName));
+  const Handle held(::OpenEventW(EVENT_MODIFY_STATE, FALSE, heldEvent));
+  const Handle release(::OpenEventW(SYNCHRONIZE, FALSE, releaseEvent));
+  if (mutex.get() == nullptr || held.get() == nullptr || release.get() == nullptr) return 1;
+  const DWORD taken = ::WaitForSingleObject(mutex.get(), kHolderStepMs);
+  if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED) return 1;
+  ::SetEvent(held.get());
+  // Abandoning: the process ends holding the mutex, which the system then marks abandoned.
+  if (abandon) return 0;
+  const DWORD told = ::WaitForSingleObject(release.get(), 2 * kHolderStepMs);
+  ::ReleaseMutex(mutex.get());
+  return told == WAIT_OBJECT_0 ? 0 : 1;
+}
+
+}  // namespace pextor::hardening
