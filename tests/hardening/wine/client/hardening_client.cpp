@@ -1,6 +1,7 @@
 // A C++ COM client of PEXTOR.Focuser for the hardening tests under Wine:
 //   hardening_client absent-then-present | bad-calls | profile-faults | profile-busy
 //   hardening_client planted-dependency <the library's own dependency>
+//   hardening_client library-handles <controller library> <cycles>
 //   hardening_client hold-profile-mutex <held event> <release event> [abandon]
 //   hardening_client memory <count> <PEXTOR_ASCOM.dll> [<leak every>]
 // Exit code: the number of failed checks (2 for a wrong command line).
@@ -26,6 +27,8 @@ int wmain(int argc, wchar_t** argv) {
     ph::RunProfileBusyChecks();
   } else if (argc == 3 && mode == L"planted-dependency") {
     ph::RunPlantedDependencyChecks(argv[2]);
+  } else if (argc == 4 && mode == L"library-handles") {
+    ph::RunLibraryHandleChecks(argv[2], std::wcstol(argv[3], nullptr, 10));
   } else if ((argc == 4 || argc == 5) && mode == L"hold-profile-mutex") {
     return ph::RunProfileMutexHolder(argv[2], argv[3], argc == 5);
   } else if ((argc == 4 || argc == 5) && mode == L"memory") {
@@ -35,6 +38,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf(
         "usage: hardening_client absent-then-present | bad-calls | profile-faults | profile-busy\n"
         "       hardening_client planted-dependency <the library's own dependency>\n"
+        "       hardening_client library-handles <controller library> <cycles>\n"
         "       hardening_client hold-profile-mutex <held event> <release event> [abandon]\n"
         "       hardening_client memory <count> <PEXTOR_ASCOM.dll> [<leak every>]\n");
     return 2;

@@ -18,6 +18,9 @@ int RunProfileMutexHolder(const wchar_t* heldEvent, const wchar_t* releaseEvent,
 // The controller library's own import planted in the current folder and in PATH (never
 // loaded), then put next to the library (loaded from there).
 void RunPlantedDependencyChecks(const wchar_t* dependencyFile);
+// The controller library file loaded, called and unloaded cycles times: the handle count
+// stays flat.
+void RunLibraryHandleChecks(const wchar_t* library, int cycles);
 // count objects created, used and released; leakEvery > 0 leaks every leakEvery-th one (to
 // see the check catch a leak). componentPath: PEXTOR_ASCOM.dll, for its DllCanUnloadNow.
 void RunMemoryChecks(int count, const wchar_t* componentPath, int leakEvery);
