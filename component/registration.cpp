@@ -75,7 +75,7 @@ struct Keys {
   std::wstring typeLibPlatform = typeLibVersion + L"\\0\\" + kPlatform;
 };
 
-void RegisterClasses() {
+void RegisterClasses(RegistryWrites& registry) {
   const Keys keys;
   const std::wstring path = ModulePath().wstring();
   const std::wstring folder = ModulePath().parent_path().wstring();
@@ -85,27 +85,28 @@ void RegisterClasses() {
   const std::wstring libraryText = HelpString(*library.Get(), -1);
   const std::wstring libid = GuidText(LIBID_PEXTOR);
 
-  WriteText(HKEY_CLASSES_ROOT, keys.clsid, L"", classText);
-  WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\InprocServer32", L"", path);
-  WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\InprocServer32", L"ThreadingModel", L"Apartment");
-  WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\ProgID", L"", keys.progId);
-  WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\TypeLib", L"", libid);
-  WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\Version", L"", kTypeLibVersion);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid, L"", classText);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\InprocServer32", L"", path);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\InprocServer32", L"ThreadingModel",
+                     L"Apartment");
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\ProgID", L"", keys.progId);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\TypeLib", L"", libid);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\Version", L"", kTypeLibVersion);
 
-  WriteText(HKEY_CLASSES_ROOT, keys.progId, L"", classText);
-  WriteText(HKEY_CLASSES_ROOT, keys.progId + L"\\CLSID", L"", GuidText(CLSID_Focuser));
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.progId, L"", classText);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.progId + L"\\CLSID", L"", GuidText(CLSID_Focuser));
 
-  WriteText(HKEY_CLASSES_ROOT, keys.typeLibVersion, L"", libraryText);
-  WriteText(HKEY_CLASSES_ROOT, keys.typeLibPlatform, L"", path);
-  WriteText(HKEY_CLASSES_ROOT, keys.typeLibVersion + L"\\FLAGS", L"", L"0");
-  WriteText(HKEY_CLASSES_ROOT, keys.typeLibVersion + L"\\HELPDIR", L"", folder);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.typeLibVersion, L"", libraryText);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.typeLibPlatform, L"", path);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.typeLibVersion + L"\\FLAGS", L"", L"0");
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.typeLibVersion + L"\\HELPDIR", L"", folder);
 
   // Lets _Focuser be marshalled to other apartments through the type library.
-  WriteText(HKEY_CLASSES_ROOT, keys.iface, L"", L"_Focuser");
-  WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\ProxyStubClsid", L"", kTypeLibMarshaler);
-  WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\ProxyStubClsid32", L"", kTypeLibMarshaler);
-  WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\TypeLib", L"", libid);
-  WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\TypeLib", L"Version", kTypeLibVersion);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.iface, L"", L"_Focuser");
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\ProxyStubClsid", L"", kTypeLibMarshaler);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\ProxyStubClsid32", L"", kTypeLibMarshaler);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\TypeLib", L"", libid);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\TypeLib", L"Version", kTypeLibVersion);
 }
 
 void UnregisterClasses() {
@@ -136,8 +137,12 @@ namespace pc = pextor::component;
 
 STDAPI DllRegisterServer() {
   return pc::Guarded(GUID_NULL, [] {
-    pc::RegisterClasses();
+    // A registration that fails part-way takes back what it wrote: a class whose interface
+    // is missing could still be created.
+    pc::RegistryWrites written;
+    pc::RegisterClasses(written);
     pc::RegisterInProfile();
+    written.Keep();
   });
 }
 

@@ -39,6 +39,8 @@ inline constexpr std::string_view MsgInvalidPropertyValue = "Invalid property va
 inline constexpr std::string_view MsgFileNotFound = "File not found: ";
 inline constexpr std::string_view MsgDllLoad = "Error in loading DLL ";
 inline constexpr std::string_view MsgDllEntryPoint = "Can't find DLL entry point ";
+// Followed by the registry key that could not be written, a colon and the system's reason.
+inline constexpr std::string_view MsgRegistryWrite = "Registration: cannot write ";
 // Followed by the waiting time in seconds and MsgProfileBusyEnd.
 inline constexpr std::string_view MsgProfileBusy =
     "Profile store: the ASCOM profile is busy: another user of the profile has held "

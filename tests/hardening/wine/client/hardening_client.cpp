@@ -1,6 +1,7 @@
 // A C++ COM client of PEXTOR.Focuser for the hardening tests under Wine:
 //   hardening_client absent-then-present | bad-calls | profile-faults | profile-busy
 //   hardening_client planted-dependency <the library's own dependency>
+//   hardening_client registration <PEXTOR_ASCOM.dll>
 //   hardening_client library-handles <controller library> <cycles>
 //   hardening_client hold-profile-mutex <held event> <release event> [abandon]
 //   hardening_client memory <count> <PEXTOR_ASCOM.dll> [<leak every>]
@@ -27,6 +28,8 @@ int wmain(int argc, wchar_t** argv) {
     ph::RunProfileBusyChecks();
   } else if (argc == 3 && mode == L"planted-dependency") {
     ph::RunPlantedDependencyChecks(argv[2]);
+  } else if (argc == 3 && mode == L"registration") {
+    ph::RunRegistrationChecks(argv[2]);
   } else if (argc == 4 && mode == L"library-handles") {
     ph::RunLibraryHandleChecks(argv[2], std::wcstol(argv[3], nullptr, 10));
   } else if ((argc == 4 || argc == 5) && mode == L"hold-profile-mutex") {
@@ -38,6 +41,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf(
         "usage: hardening_client absent-then-present | bad-calls | profile-faults | profile-busy\n"
         "       hardening_client planted-dependency <the library's own dependency>\n"
+        "       hardening_client registration <PEXTOR_ASCOM.dll>\n"
         "       hardening_client library-handles <controller library> <cycles>\n"
         "       hardening_client hold-profile-mutex <held event> <release event> [abandon]\n"
         "       hardening_client memory <count> <PEXTOR_ASCOM.dll> [<leak every>]\n");

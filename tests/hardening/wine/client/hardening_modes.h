@@ -21,6 +21,9 @@ void RunPlantedDependencyChecks(const wchar_t* dependencyFile);
 // The controller library file loaded, called and unloaded cycles times: the handle count
 // stays flat.
 void RunLibraryHandleChecks(const wchar_t* library, int cycles);
+// DllRegisterServer of the component file failing on a read-only key: nothing left of the
+// call; then registered again.
+void RunRegistrationChecks(const wchar_t* componentPath);
 // count objects created, used and released; leakEvery > 0 leaks every leakEvery-th one (to
 // see the check catch a leak). componentPath: PEXTOR_ASCOM.dll, for its DllCanUnloadNow.
 void RunMemoryChecks(int count, const wchar_t* componentPath, int leakEvery);

@@ -1,0 +1,149 @@
+// DllRegisterServer failing part-way, on a key made unwritable beforehand: it fails naming
+// that key, and the component registry is left exactly as it was before the call. Afterwards
+// the component is registered again, as the other cases expect it.
+#include <windows.h>
+#include <sddl.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "com_support.h"
+#include "hardening_modes.h"
+#include "variants.h"
+
+namespace pextor::hardening {
+
+namespace {
+
+using wine_client::ComPtr;
+using RegisterCall = HRESULT(WINAPI*)();
+
+constexpr wchar_t kClsid[] = L"CLSID\\{B5DC8B0C-A129-4962-A3B2-D8824E54DD42}";
+constexpr wchar_t kInterface[] = L"Interface\\{9620AE07-1711-4A40-BBB3-14A085F6C3F9}";
+constexpr wchar_t kTypeLib[] = L"TypeLib\\{2D983477-5407-4AC9-B3F1-0C8898D39F68}";
+constexpr wchar_t kProgId[] = L"PEXTOR.Focuser";
+
+// Every key and value below root\path, as "key|value|type|data" lines.
+using Snapshot = std::map<std::wstring, std::wstring>;
+
+void Collect(HKEY root, const std::wstring& path, Snapshot& into) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  into[path] = L"(key)";
+  wchar_t name[512];
+  BYTE data[4096];
+  for (DWORD i = 0;; ++i) {
+    DWORD nameLength = 512, type = 0, bytes = sizeof data;
+    if (::RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &bytes) != ERROR_SUCCESS) {
+      break;
+    }
+    into[path + L"|" + name] =
+        std::to_wstring(type) + L"|" +
+        std::wstring(reinterpret_cast<const wchar_t*>(data), bytes / sizeof(wchar_t));
+  }
+  std::vector<std::wstring> children;
+  for (DWORD i = 0;; ++i) {
+    DWORD nameLength = 512;
+    if (::RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    children.emplace_back(name);
+  }
+  ::RegCloseKey(key);
+  for (const std::wstring& child : children) Collect(root, path + L"\\" + child, into);
+}
+
+Snapshot ComponentRegistry() {
+  Snapshot snapshot;
+  for (const wchar_t* path : {kClsid, kInterface, kTypeLib, kProgId}) {
+    Collect(HKEY_CLASSES_ROOT, path, snapshot);
+  }
+  return snapshot;
+}
+
+void PrintDifference(const Snapshot& expected, const Snapshot& actual) {
+  for (const auto& [key, value] : actual) {
+    const auto found = expected.find(key);
+    if (found == expected.end() || found->second != value)
+      std::printf("  left: %ls\n", key.c_str());
+  }
+  for (const auto& [key, value] : expected) {
+    if (actual.find(key) == actual.end()) std::printf("  gone: %ls\n", key.c_str());
+  }
+}
+
+// HKCR\path created (when absent) and made read-only for everyone until destroyed; then
+// removed again.
+class ReadOnlyKey {
+ public:
+  explicit ReadOnlyKey(const std::wstring& path) : path_(path) {
+    if (!CHECK(::RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, &key_, nullptr) == ERROR_SUCCESS)) {
+      return;
+    }
+    PSECURITY_DESCRIPTOR readOnly = nullptr;
+    CHECK(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &readOnly, nullptr));
+    CHECK(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, readOnly) == ERROR_SUCCESS);
+    ::LocalFree(readOnly);
+  }
+  ~ReadOnlyKey() {
+    if (key_ == nullptr) return;
+    PSECURITY_DESCRIPTOR open = nullptr;
+    ::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KA;;;WD)", SDDL_REVISION_1,
+                                                           &open, nullptr);
+    CHECK(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, open) == ERROR_SUCCESS);
+    ::LocalFree(open);
+    ::RegCloseKey(key_);
+    CHECK(::RegDeleteTreeW(HKEY_CLASSES_ROOT, path_.c_str()) == ERROR_SUCCESS);
+  }
+  ReadOnlyKey(const ReadOnlyKey&) = delete;
+  ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
+
+ private:
+  std::wstring path_;
+  HKEY key_ = nullptr;
+};
+
+}  // namespace
+
+void RunRegistrationChecks(const wchar_t* componentPath) {
+  const HMODULE component = ::LoadLibraryW(componentPath);
+  if (!CHECK(component != nullptr)) return;
+  const auto registerServer = reinterpret_cast<RegisterCall>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(component, "DllRegisterServer")));
+  const auto unregisterServer = reinterpret_cast<RegisterCall>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(component, "DllUnregisterServer")));
+  if (!CHECK(registerServer && unregisterServer)) return;
+  CHECK_HR(S_OK, unregisterServer());
+
+  // The interface's key comes last: the class and its programmatic id are written before it
+  // fails. The class's Version key comes after values written into the class's own key,
+  // which is there before the call (as the unwritable key's parent).
+  const std::wstring lockedKeys[] = {kInterface, std::wstring(kClsid) + L"\\Version"};
+  for (const std::wstring& locked : lockedKeys) {
+    std::printf("register with HKEY_CLASSES_ROOT\\%ls read-only\n", locked.c_str());
+    const ReadOnlyKey readOnly(locked);
+    const Snapshot before = ComponentRegistry();
+    CHECK_HR(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), registerServer());
+    const std::wstring description = TakeErrorDescription();
+    std::printf("  %ls\n", description.c_str());
+    CHECK(description.rfind(L"Registration: cannot write HKEY_CLASSES_ROOT\\" + locked + L": ",
+                            0) == 0);
+    const Snapshot after = ComponentRegistry();
+    if (!CHECK(after == before)) PrintDifference(before, after);
+  }
+
+  std::printf("register with every key writable\n");
+  CHECK_HR(S_OK, registerServer());
+  ::FreeLibrary(component);
+  const wine_client::Apartment apartment;
+  ComPtr<IDispatch> focuser;
+  CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &focuser));
+}
+
+}  // namespace pextor::hardening
