@@ -42,20 +42,13 @@ void CheckMoveArgumentsBeyond32Bits(IDispatch& focuser) {
   CHECK(most.description.find(L"-2147483648") != std::wstring::npos);
 }
 
-VARIANT Single(float value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_R4;
-  v.fltVal = value;
-  return v;
-}
-
-VARIANT Date(double value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_DATE;
-  v.date = value;
-  return v;
+// Invoke with params exactly as given, filling a result and an EXCEPINFO of its own.
+HRESULT InvokeWith(IDispatch& focuser, DISPID member, WORD flags, DISPPARAMS& params,
+                   UINT* argumentError) {
+  wine_client::Variant result;
+  wine_client::ExceptionInfo info;
+  return focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, &result, &info,
+                        argumentError);
 }
 
 // NaN and infinity, which coercion would turn into some integer or into True, are refused
@@ -105,11 +98,8 @@ void CheckNonFiniteArguments(IDispatch& focuser) {
     DISPID named = DISPID_PROPERTYPUT;
     const bool put = c.flags == DISPATCH_PROPERTYPUT;
     DISPPARAMS params{&argument, put ? &named : nullptr, 1, put ? 1u : 0u};
-    wine_client::Variant result;
-    wine_client::ExceptionInfo info;
     UINT argumentError = 99;
-    CHECK_HR(DISP_E_OVERFLOW, focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, c.flags,
-                                             &params, &result, &info, &argumentError));
+    CHECK_HR(DISP_E_OVERFLOW, InvokeWith(focuser, member, c.flags, params, &argumentError));
     CHECK(argumentError == 0);
     // The same without an argument-error index.
     CHECK_HR(DISP_E_OVERFLOW, focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, c.flags,
@@ -119,12 +109,9 @@ void CheckNonFiniteArguments(IDispatch& focuser) {
   // DispInvoke leaves the argument-error index alone there).
   VARIANT beyond = Double(4294967296.0);
   DISPPARAMS params{&beyond, nullptr, 1, 0};
-  wine_client::Variant result;
-  wine_client::ExceptionInfo info;
   UINT argumentError = 0;
-  CHECK_HR(DISP_E_OVERFLOW,
-           focuser.Invoke(wine_client::DispatchId(focuser, L"Move"), IID_NULL, LOCALE_USER_DEFAULT,
-                          DISPATCH_METHOD, &params, &result, &info, &argumentError));
+  CHECK_HR(DISP_E_OVERFLOW, InvokeWith(focuser, wine_client::DispatchId(focuser, L"Move"),
+                                       DISPATCH_METHOD, params, &argumentError));
 }
 
 // DISPPARAMS whose counts promise arrays that are not there, or more named arguments than
@@ -168,11 +155,8 @@ void CheckMalformedParameters(IDispatch& focuser) {
     std::printf("%s\n", c.what);
     const DISPID member = c.member ? wine_client::DispatchId(focuser, c.member) : 0x7777;
     DISPPARAMS params = c.params;
-    wine_client::Variant result;
-    wine_client::ExceptionInfo info;
     UINT argumentError = 0;
-    CHECK_HR(E_INVALIDARG, focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, c.flags, &params,
-                                          &result, &info, &argumentError));
+    CHECK_HR(E_INVALIDARG, InvokeWith(focuser, member, c.flags, params, &argumentError));
   }
 }
 

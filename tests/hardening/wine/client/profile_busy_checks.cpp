@@ -8,6 +8,7 @@
 #include <string>
 
 #include "check.h"
+#include "platform/windows/unique_handles.h"
 #include "com_support.h"
 #include "hardening_modes.h"
 #include "late_bound_call.h"
@@ -30,20 +31,6 @@ std::wstring EventName(const wchar_t* what) {
   return L"PEXTORTest" + std::wstring(what) + std::to_wstring(::GetCurrentProcessId());
 }
 
-class Handle {
- public:
-  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-  ~Handle() {
-    if (handle_ != nullptr) ::CloseHandle(handle_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 // A second process that holds the mutex from construction until Release (or, abandoning,
 // exits holding it); ended by its handle if it has not ended by destruction.
 class MutexHolder {
@@ -58,22 +45,23 @@ class MutexHolder {
                            (abandon ? L" abandon" : L"");
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
     if (!CHECK(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                nullptr, &startup, &process_))) {
+                                nullptr, &startup, &started))) {
       return;
     }
-    ::CloseHandle(process_.hThread);
-    const HANDLE either[] = {held_.get(), process_.hProcess};
+    const win::UniqueKernelHandle thread(started.hThread);
+    process_.reset(started.hProcess);
+    const HANDLE either[] = {held_.get(), process_.get()};
     CHECK(::WaitForMultipleObjects(2, either, FALSE, kHolderStepMs) == WAIT_OBJECT_0);
   }
   ~MutexHolder() {
-    if (process_.hProcess == nullptr) return;
+    if (!process_) return;
     Release();
-    if (::WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
-      ::TerminateProcess(process_.hProcess, 3);
-      ::WaitForSingleObject(process_.hProcess, kHolderStepMs);
+    if (::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
+      ::TerminateProcess(process_.get(), 3);
+      ::WaitForSingleObject(process_.get(), kHolderStepMs);
     }
-    ::CloseHandle(process_.hProcess);
   }
   MutexHolder(const MutexHolder&) = delete;
   MutexHolder& operator=(const MutexHolder&) = delete;
@@ -82,14 +70,14 @@ class MutexHolder {
   bool Release() {
     ::SetEvent(release_.get());
     DWORD code = 1;
-    return ::WaitForSingleObject(process_.hProcess, kHolderStepMs) == WAIT_OBJECT_0 &&
-           ::GetExitCodeProcess(process_.hProcess, &code) && code == 0;
+    return ::WaitForSingleObject(process_.get(), kHolderStepMs) == WAIT_OBJECT_0 &&
+           ::GetExitCodeProcess(process_.get(), &code) && code == 0;
   }
 
  private:
-  Handle held_;
-  Handle release_;
-  PROCESS_INFORMATION process_{};
+  win::UniqueKernelHandle held_;
+  win::UniqueKernelHandle release_;
+  win::UniqueKernelHandle process_;
 };
 
 void CheckBusyLink(IDispatch& focuser) {
@@ -146,10 +134,10 @@ void RunProfileBusyChecks() {
 }
 
 int RunProfileMutexHolder(const wchar_t* heldEvent, const wchar_t* releaseEvent, bool abandon) {
-  const Handle mutex(::CreateMutexW(nullptr, FALSE, kMutexName));
-  const Handle held(::OpenEventW(EVENT_MODIFY_STATE, FALSE, heldEvent));
-  const Handle release(::OpenEventW(SYNCHRONIZE, FALSE, releaseEvent));
-  if (mutex.get() == nullptr || held.get() == nullptr || release.get() == nullptr) return 1;
+  const win::UniqueKernelHandle mutex(::CreateMutexW(nullptr, FALSE, kMutexName));
+  const win::UniqueKernelHandle held(::OpenEventW(EVENT_MODIFY_STATE, FALSE, heldEvent));
+  const win::UniqueKernelHandle release(::OpenEventW(SYNCHRONIZE, FALSE, releaseEvent));
+  if (!mutex || !held || !release) return 1;
   const DWORD taken = ::WaitForSingleObject(mutex.get(), kHolderStepMs);
   if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED) return 1;
   ::SetEvent(held.get());

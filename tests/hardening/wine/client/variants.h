@@ -33,6 +33,22 @@ inline VARIANT Double(double value) {
   return v;
 }
 
+inline VARIANT Single(float value) {
+  VARIANT v;
+  ::VariantInit(&v);
+  v.vt = VT_R4;
+  v.fltVal = value;
+  return v;
+}
+
+inline VARIANT Date(double value) {
+  VARIANT v;
+  ::VariantInit(&v);
+  v.vt = VT_DATE;
+  v.date = value;
+  return v;
+}
+
 inline VARIANT LongLong(LONGLONG value) {
   VARIANT v;
   ::VariantInit(&v);
