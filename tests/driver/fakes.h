@@ -20,6 +20,7 @@ class RecordingController : public Controller {
   std::int32_t openResult = 1;
   std::optional<std::string> failingEntryPoint;  // its call throws like a library's failure
   std::optional<EntryPoint> missingEntryPoint;   // Require and its call throw: not there
+  std::vector<EntryPoint> called;                // every call made, in order
 
   void Require(std::initializer_list<EntryPoint> sequence) override {
     for (const EntryPoint entry : sequence) CheckThere(entry);
@@ -50,6 +51,7 @@ class RecordingController : public Controller {
   }
   void Call(EntryPoint entry, const std::string& name, std::optional<int> argument = std::nullopt) {
     CheckThere(entry);
+    called.push_back(entry);
     if (failingEntryPoint == name) {
       throw ErrorConstants::MakeError(ErrorConstants::ErrDllEntryPoint,
                                       "Can't find DLL entry point " + name);

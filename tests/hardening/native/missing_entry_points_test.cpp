@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "hardening_ports.h"
 #include "platform/error_constants.h"
 #include "tests/controller_library/simulator_log.h"
+#include "tests/driver/fakes.h"
 
 namespace pextor::hardening {
 namespace {
@@ -111,6 +113,70 @@ TEST(MissingEntryPoints, ASequenceThatNeedsOneSendsNothingAndChangesNothing) {
     }
     EXPECT_EQ(EntryPoints(log.Take()), c.sent);
     EXPECT_EQ(focuser.IsMoving(), kFalse16);
+  }
+}
+
+}  // namespace
+}  // namespace pextor::hardening
+
+namespace pextor::hardening {
+namespace {
+
+using testing::FakePorts;
+
+struct Sequence {
+  const char* what;
+  const char* led;
+  const char* reversed;
+  bool linkFirst;
+  std::function<void(Focuser&)> member;
+};
+
+// Every entry point a member's sequence calls, as seen on a controller that has them all,
+// taken away in turn: the member then fails before the sequence sends anything. So no
+// sequence can call an entry point it has not made sure of first.
+TEST(MissingEntryPoints, EveryEntryPointASequenceCallsIsMadeSureOfFirst) {
+  const auto linkOff = [](Focuser& f) { f.Link(kFalse16); };
+  const auto linkOn = [](Focuser& f) { f.Link(kTrue16); };
+  const std::vector<Sequence> sequences = {
+      {"disconnect", " 1", " 0", true, linkOff},
+      {"connect, LED enabled", " 1", " 0", false, linkOn},
+      {"connect, LED disabled", " 0", " 0", false, linkOn},
+      {"move out, LED enabled", " 1", " 0", true, [](Focuser& f) { f.Move(250); }},
+      {"move in, reversed, LED disabled", " 0", " 1", true, [](Focuser& f) { f.Move(-250); }},
+      {"move in, LED enabled", " 1", " 0", true, [](Focuser& f) { f.Move(-250); }},
+      {"move by 0", " 1", " 0", true, [](Focuser& f) { f.Move(0); }},
+      {"setup dialog, LED enabled", " 1", " 0", false, [](Focuser& f) { f.SetupDialog(); }},
+      {"setup dialog, LED disabled", " 0", " 0", false, [](Focuser& f) { f.SetupDialog(); }},
+  };
+  for (const Sequence& s : sequences) {
+    SCOPED_TRACE(s.what);
+    const auto made = [&](FakePorts& ports) {
+      ports.profile = {
+          {"Reversed", s.reversed}, {"Speed", "200"}, {"PWMFreq", " 3"}, {"LEDEnabled", s.led}};
+      auto focuser = std::make_unique<Focuser>(ports);
+      if (s.linkFirst) focuser->Link(kTrue16);
+      ports.log.clear();
+      ports.controller->called.clear();
+      return focuser;
+    };
+    FakePorts complete;
+    const std::unique_ptr<Focuser> reference = made(complete);
+    s.member(*reference);
+    const std::vector<Controller::EntryPoint> calledEntryPoints = complete.controller->called;
+    ASSERT_FALSE(calledEntryPoints.empty());
+
+    for (const Controller::EntryPoint missing : calledEntryPoints) {
+      SCOPED_TRACE("without entry point " + std::to_string(static_cast<int>(missing)));
+      FakePorts ports;
+      const std::unique_ptr<Focuser> focuser = made(ports);
+      const Bool16 linked = focuser->Link();
+      ports.controller->missingEntryPoint = missing;
+      EXPECT_EQ(ErrorOf([&] { s.member(*focuser); }).Number(), ErrorConstants::ErrDllEntryPoint);
+      EXPECT_EQ(ports.HardwareCalls(), testing::CallLog{});
+      EXPECT_EQ(focuser->Link(), linked);
+      EXPECT_EQ(focuser->IsMoving(), kFalse16);
+    }
   }
 }
 
