@@ -1,18 +1,23 @@
 #include "dispatch_arguments.h"
 
+#include <wrl/client.h>
+
 namespace pextor::component {
 
 namespace {
 
-// The arguments a caller passes: the [out, retval] and [lcid] parameters are supplied by
-// the dispatch machinery, not by the caller.
-UINT CallerArgumentCount(const FUNCDESC& function) noexcept {
-  UINT count = 0;
+// Whether a caller passes as many arguments as the member takes: the [out, retval] and
+// [lcid] parameters are supplied by the dispatch machinery, and optional ones may be left out.
+bool AcceptsArgumentCount(const FUNCDESC& function, UINT passed) noexcept {
+  UINT required = 0;
+  UINT accepted = 0;
   for (SHORT i = 0; i < function.cParams; ++i) {
     const USHORT flags = function.lprgelemdescParam[i].paramdesc.wParamFlags;
-    if ((flags & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID)) == 0) ++count;
+    if ((flags & (PARAMFLAG_FRETVAL | PARAMFLAG_FLCID)) != 0) continue;
+    ++accepted;
+    if ((flags & (PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT)) == 0) ++required;
   }
-  return count;
+  return passed >= required && passed <= accepted;
 }
 
 class FuncDescHolder {
@@ -53,9 +58,16 @@ HRESULT CheckArgumentCount(ITypeInfo& vtableInfo, DISPID member, WORD flags,
     if (FAILED(vtableInfo.GetFuncDesc(i, &desc))) continue;
     const FuncDescHolder function(vtableInfo, desc);
     if ((*function).memid != member || ((*function).invkind & flags) == 0) continue;
-    return params.cArgs == CallerArgumentCount(*function) ? S_OK : DISP_E_BADPARAMCOUNT;
+    return AcceptsArgumentCount(*function, params.cArgs) ? S_OK : DISP_E_BADPARAMCOUNT;
   }
-  return S_OK;
+  // Inherited members are described by the base interface's type information.
+  HREFTYPE baseType = 0;
+  Microsoft::WRL::ComPtr<ITypeInfo> base;
+  if ((*typeAttr).cImplTypes == 0 || FAILED(vtableInfo.GetRefTypeOfImplType(0, &baseType)) ||
+      FAILED(vtableInfo.GetRefTypeInfo(baseType, &base))) {
+    return S_OK;
+  }
+  return CheckArgumentCount(*base.Get(), member, flags, params);
 }
 
 }  // namespace pextor::component

@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "bstr_text.h"
 #include "com_error.h"
-#include "dispatch_arguments.h"
+#include "dual_dispatch.h"
+#include "string_list_object.h"
 
 namespace pextor::component {
 
@@ -24,7 +26,7 @@ class KeepAlive {
 
 }  // namespace
 
-FocuserObject::FocuserObject() : typeInfo_(LoadFocuserTypeInfo()), focuser_(ports_) {}
+FocuserObject::FocuserObject() : typeInfo_(LoadDualTypeInfo(IID__FocuserV3)), focuser_(ports_) {}
 
 HRESULT FocuserObject::Create(REFIID iid, void** object) noexcept {
   FocuserObject* created = nullptr;
@@ -38,8 +40,8 @@ HRESULT FocuserObject::Create(REFIID iid, void** object) noexcept {
 STDMETHODIMP FocuserObject::QueryInterface(REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-      IsEqualIID(iid, IID__Focuser)) {
-    *object = static_cast<_Focuser*>(this);
+      IsEqualIID(iid, IID__Focuser) || IsEqualIID(iid, IID__FocuserV3)) {
+    *object = static_cast<_FocuserV3*>(this);
   } else if (IsEqualIID(iid, IID_ISupportErrorInfo)) {
     *object = static_cast<ISupportErrorInfo*>(this);
   } else {
@@ -58,46 +60,32 @@ STDMETHODIMP_(ULONG) FocuserObject::Release() {
   return remaining;
 }
 
-STDMETHODIMP FocuserObject::GetTypeInfoCount(UINT* count) {
-  if (count == nullptr) return E_POINTER;
-  *count = 1;
-  return S_OK;
-}
+STDMETHODIMP FocuserObject::GetTypeInfoCount(UINT* count) { return DualGetTypeInfoCount(count); }
 
 STDMETHODIMP FocuserObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-  if (info == nullptr) return E_POINTER;
-  *info = nullptr;
-  if (index != 0) return DISP_E_BADINDEX;
-  return typeInfo_.dispatch.CopyTo(info);
+  return DualGetTypeInfo(typeInfo_, index, info);
 }
 
 STDMETHODIMP FocuserObject::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID,
                                           DISPID* ids) {
-  if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  // The type library's lookup writes through both without looking.
-  if (names == nullptr || ids == nullptr) return E_INVALIDARG;
-  return ::DispGetIDsOfNames(typeInfo_.dispatch.Get(), names, count, ids);
+  return DualGetIDsOfNames(typeInfo_, iid, names, count, ids);
 }
 
 STDMETHODIMP FocuserObject::Invoke(DISPID member, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
-  if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  if (params == nullptr) return E_INVALIDARG;
-  const HRESULT count = CheckArgumentCount(*typeInfo_.vtable.Get(), member, flags, *params);
-  if (FAILED(count)) return count;
-  return ::DispInvoke(static_cast<_Focuser*>(this), typeInfo_.vtable.Get(), member, flags, params,
-                      result, exception, argumentError);
+  return DualInvoke(typeInfo_, static_cast<_FocuserV3*>(this), member, iid, flags, params, result,
+                    exception, argumentError);
 }
 
 template <typename Out, typename Read>
-HRESULT FocuserObject::Get(Out* out, Read&& read) noexcept {
+HRESULT FocuserObject::Get(Out* out, Read&& read, REFIID iid) noexcept {
   if (out == nullptr) return PlainFailure(E_POINTER);
-  return Guarded(IID__Focuser, [&] { *out = read(); });
+  return Guarded(iid, [&] { *out = read(); });
 }
 
 template <typename Body>
-HRESULT FocuserObject::Run(Body&& body) noexcept {
-  return Guarded(IID__Focuser, body);
+HRESULT FocuserObject::Run(Body&& body, REFIID iid) noexcept {
+  return Guarded(iid, body);
 }
 
 STDMETHODIMP FocuserObject::get_Absolute(VARIANT_BOOL* pVal) {
@@ -153,17 +141,85 @@ STDMETHODIMP FocuserObject::Halt() {
 }
 
 STDMETHODIMP FocuserObject::Move(LONG Position) {
-  const KeepAlive self(*static_cast<_Focuser*>(this));
+  const KeepAlive self(*static_cast<_FocuserV3*>(this));
   return Run([&] { focuser_.Move(Position); });
 }
 
 STDMETHODIMP FocuserObject::SetupDialog() {
-  const KeepAlive self(*static_cast<_Focuser*>(this));
+  const KeepAlive self(*static_cast<_FocuserV3*>(this));
   return Run([&] { focuser_.SetupDialog(); });
 }
 
+STDMETHODIMP FocuserObject::get_Connected(VARIANT_BOOL* pVal) {
+  return Get(
+      pVal, [&] { return focuser_.Connected(); }, IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::put_Connected(VARIANT_BOOL newVal) {
+  return Run([&] { focuser_.Connected(newVal); }, IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::get_Description(BSTR* pVal) {
+  return Get(
+      pVal, [&] { return AllocBstr(focuser_.Description()); }, IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::get_DriverInfo(BSTR* pVal) {
+  return Get(
+      pVal, [&] { return AllocBstr(focuser_.DriverInfo()); }, IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::get_DriverVersion(BSTR* pVal) {
+  return Get(
+      pVal, [&] { return AllocBstr(focuser_.DriverVersion()); }, IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::get_InterfaceVersion(SHORT* pVal) {
+  return Get(
+      pVal, [&] { return focuser_.InterfaceVersion(); }, IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::get_Name(BSTR* pVal) {
+  return Get(
+      pVal, [&] { return AllocBstr(focuser_.Name()); }, IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::get_SupportedActions(IDispatch** pVal) {
+  return Get(
+      pVal, [&] { return StringListObject::Make(focuser_.SupportedActions()).Detach(); },
+      IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::Action(BSTR ActionName, BSTR ActionParameters, BSTR* pVal) {
+  return Get(
+      pVal,
+      [&] {
+        return AllocBstr(focuser_.Action(TextOfBstr(ActionName), TextOfBstr(ActionParameters)));
+      },
+      IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::CommandBlind(BSTR Command, VARIANT_BOOL Raw) {
+  return Run([&] { focuser_.CommandBlind(TextOfBstr(Command), Raw); }, IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::CommandBool(BSTR Command, VARIANT_BOOL Raw, VARIANT_BOOL* pVal) {
+  return Get(
+      pVal, [&] { return focuser_.CommandBool(TextOfBstr(Command), Raw); }, IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::CommandString(BSTR Command, VARIANT_BOOL Raw, BSTR* pVal) {
+  return Get(
+      pVal, [&] { return AllocBstr(focuser_.CommandString(TextOfBstr(Command), Raw)); },
+      IID__FocuserV3);
+}
+
+STDMETHODIMP FocuserObject::Dispose() {
+  return Run([&] { focuser_.Dispose(); }, IID__FocuserV3);
+}
+
 STDMETHODIMP FocuserObject::InterfaceSupportsErrorInfo(REFIID iid) {
-  return IsEqualIID(iid, IID__Focuser) ? S_OK : S_FALSE;
+  return IsEqualIID(iid, IID__Focuser) || IsEqualIID(iid, IID__FocuserV3) ? S_OK : S_FALSE;
 }
 
 }  // namespace pextor::component

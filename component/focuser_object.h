@@ -12,10 +12,12 @@
 
 namespace pextor::component {
 
-// The COM face of one pextor::Focuser: the dual interface _Focuser, whose dispatch half is
-// driven by the type library, and ISupportErrorInfo. Adapter only: every member hands the
-// call to the core, and what the core throws becomes the call's HRESULT and error info.
-class FocuserObject final : public _Focuser, public ISupportErrorInfo {
+// The COM face of one pextor::Focuser: the dual interface _FocuserV3, which begins with the
+// published _Focuser, and ISupportErrorInfo. Its one IDispatch is driven by _FocuserV3's type
+// information, so every name of both interfaces resolves, with _Focuser's DISPIDs. Adapter
+// only: every member hands the call to the core, and what the core throws becomes the call's
+// HRESULT and error info.
+class FocuserObject final : public _FocuserV3, public ISupportErrorInfo {
  public:
   // Builds the object (and with it the core, which registers the driver in the profile)
   // and hands out its iid interface.
@@ -51,6 +53,21 @@ class FocuserObject final : public _Focuser, public ISupportErrorInfo {
   STDMETHODIMP Move(LONG Position) override;
   STDMETHODIMP SetupDialog() override;
 
+  // _FocuserV3, in slot order
+  STDMETHODIMP get_Connected(VARIANT_BOOL* pVal) override;
+  STDMETHODIMP put_Connected(VARIANT_BOOL newVal) override;
+  STDMETHODIMP get_Description(BSTR* pVal) override;
+  STDMETHODIMP get_DriverInfo(BSTR* pVal) override;
+  STDMETHODIMP get_DriverVersion(BSTR* pVal) override;
+  STDMETHODIMP get_InterfaceVersion(SHORT* pVal) override;
+  STDMETHODIMP get_Name(BSTR* pVal) override;
+  STDMETHODIMP get_SupportedActions(IDispatch** pVal) override;
+  STDMETHODIMP Action(BSTR ActionName, BSTR ActionParameters, BSTR* pVal) override;
+  STDMETHODIMP CommandBlind(BSTR Command, VARIANT_BOOL Raw) override;
+  STDMETHODIMP CommandBool(BSTR Command, VARIANT_BOOL Raw, VARIANT_BOOL* pVal) override;
+  STDMETHODIMP CommandString(BSTR Command, VARIANT_BOOL Raw, BSTR* pVal) override;
+  STDMETHODIMP Dispose() override;
+
   // ISupportErrorInfo
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
 
@@ -58,15 +75,16 @@ class FocuserObject final : public _Focuser, public ISupportErrorInfo {
   FocuserObject();
   ~FocuserObject() = default;
 
-  // Stores what read() returns in *out; E_POINTER for a null out.
+  // Stores what read() returns in *out; E_POINTER for a null out. iid: the interface that
+  // declares the member, named in the error info.
   template <typename Out, typename Read>
-  HRESULT Get(Out* out, Read&& read) noexcept;
+  HRESULT Get(Out* out, Read&& read, REFIID iid = IID__Focuser) noexcept;
   template <typename Body>
-  HRESULT Run(Body&& body) noexcept;
+  HRESULT Run(Body&& body, REFIID iid = IID__Focuser) noexcept;
 
   ModuleLock moduleLock_;
   std::atomic<ULONG> references_{1};
-  FocuserTypeInfo typeInfo_;
+  DualTypeInfo typeInfo_;
   ComponentPorts ports_;  // before focuser_, which keeps a reference to it
   Focuser focuser_;
 };
