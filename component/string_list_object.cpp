@@ -71,7 +71,7 @@ STDMETHODIMP StringListObject::get_Item(LONG Index, BSTR* pVal) {
   return Guarded(IID__StringList, [&] { *pVal = AllocBstr(list_->Item(Index)); });
 }
 
-STDMETHODIMP StringListObject::get__NewEnum(IUnknown** pVal) {
+STDMETHODIMP StringListObject::_NewEnum(IUnknown** pVal) {
   if (pVal == nullptr) return PlainFailure(E_POINTER);
   *pVal = nullptr;
   return Guarded(IID__StringList, [&] { *pVal = MakeStringEnumerator(list_).Detach(); });

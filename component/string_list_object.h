@@ -36,7 +36,7 @@ class StringListObject final : public _StringList, public ISupportErrorInfo {
   // _StringList
   STDMETHODIMP get_Count(LONG* pVal) override;
   STDMETHODIMP get_Item(LONG Index, BSTR* pVal) override;
-  STDMETHODIMP get__NewEnum(IUnknown** pVal) override;
+  STDMETHODIMP _NewEnum(IUnknown** pVal) override;
 
   // ISupportErrorInfo
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
