@@ -4,7 +4,6 @@
 
 #include "bstr_text.h"
 #include "com_error.h"
-#include "dual_dispatch.h"
 #include "string_list_object.h"
 
 namespace pextor::component {
@@ -26,7 +25,7 @@ class KeepAlive {
 
 }  // namespace
 
-FocuserObject::FocuserObject() : typeInfo_(LoadDualTypeInfo(IID__FocuserV3)), focuser_(ports_) {}
+FocuserObject::FocuserObject() : DualObject({IID__Focuser, IID__FocuserV3}), focuser_(ports_) {}
 
 HRESULT FocuserObject::Create(REFIID iid, void** object) noexcept {
   FocuserObject* created = nullptr;
@@ -35,46 +34,6 @@ HRESULT FocuserObject::Create(REFIID iid, void** object) noexcept {
   const HRESULT query = created->QueryInterface(iid, object);
   created->Release();
   return query;
-}
-
-STDMETHODIMP FocuserObject::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-      IsEqualIID(iid, IID__Focuser) || IsEqualIID(iid, IID__FocuserV3)) {
-    *object = static_cast<_FocuserV3*>(this);
-  } else if (IsEqualIID(iid, IID_ISupportErrorInfo)) {
-    *object = static_cast<ISupportErrorInfo*>(this);
-  } else {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP_(ULONG) FocuserObject::AddRef() { return ++references_; }
-
-STDMETHODIMP_(ULONG) FocuserObject::Release() {
-  const ULONG remaining = --references_;
-  if (remaining == 0) delete this;
-  return remaining;
-}
-
-STDMETHODIMP FocuserObject::GetTypeInfoCount(UINT* count) { return DualGetTypeInfoCount(count); }
-
-STDMETHODIMP FocuserObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-  return DualGetTypeInfo(typeInfo_, index, info);
-}
-
-STDMETHODIMP FocuserObject::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID,
-                                          DISPID* ids) {
-  return DualGetIDsOfNames(typeInfo_, iid, names, count, ids);
-}
-
-STDMETHODIMP FocuserObject::Invoke(DISPID member, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
-                                   VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
-  return DualInvoke(typeInfo_, static_cast<_FocuserV3*>(this), member, iid, flags, params, result,
-                    exception, argumentError);
 }
 
 template <typename Out, typename Read>
@@ -216,10 +175,6 @@ STDMETHODIMP FocuserObject::CommandString(BSTR Command, VARIANT_BOOL Raw, BSTR* 
 
 STDMETHODIMP FocuserObject::Dispose() {
   return Run([&] { focuser_.Dispose(); }, IID__FocuserV3);
-}
-
-STDMETHODIMP FocuserObject::InterfaceSupportsErrorInfo(REFIID iid) {
-  return IsEqualIID(iid, IID__Focuser) || IsEqualIID(iid, IID__FocuserV3) ? S_OK : S_FALSE;
 }
 
 }  // namespace pextor::component

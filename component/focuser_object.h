@@ -2,39 +2,22 @@
 #include <windows.h>
 #include <oaidl.h>
 
-#include <atomic>
-
 #include "component_ports.h"
 #include "driver/focuser.h"
-#include "module.h"
+#include "dual_object.h"
 #include "pextor_h.h"
-#include "type_info.h"
 
 namespace pextor::component {
 
 // The COM face of one pextor::Focuser: the dual interface _FocuserV3, which begins with the
-// published _Focuser, and ISupportErrorInfo. Its one IDispatch is driven by _FocuserV3's type
-// information, so every name of both interfaces resolves, with _Focuser's DISPIDs. Adapter
-// only: every member hands the call to the core, and what the core throws becomes the call's
-// HRESULT and error info.
-class FocuserObject final : public _FocuserV3, public ISupportErrorInfo {
+// published _Focuser. Its one IDispatch is driven by _FocuserV3's type information, so every
+// name of both interfaces resolves, with _Focuser's DISPIDs. Adapter only: every member hands
+// the call to the core, and what the core throws becomes the call's HRESULT and error info.
+class FocuserObject final : public DualObject<_FocuserV3> {
  public:
   // Builds the object (and with it the core, which registers the driver in the profile)
   // and hands out its iid interface.
   static HRESULT Create(REFIID iid, void** object) noexcept;
-
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
-
-  // IDispatch
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-  STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
-                             DISPID* ids) override;
-  STDMETHODIMP Invoke(DISPID member, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                      VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
   // _Focuser, in slot order
   STDMETHODIMP get_Absolute(VARIANT_BOOL* pVal) override;
@@ -68,12 +51,9 @@ class FocuserObject final : public _FocuserV3, public ISupportErrorInfo {
   STDMETHODIMP CommandString(BSTR Command, VARIANT_BOOL Raw, BSTR* pVal) override;
   STDMETHODIMP Dispose() override;
 
-  // ISupportErrorInfo
-  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
-
  private:
   FocuserObject();
-  ~FocuserObject() = default;
+  ~FocuserObject() override = default;
 
   // Stores what read() returns in *out; E_POINTER for a null out. iid: the interface that
   // declares the member, named in the error info.
@@ -82,9 +62,6 @@ class FocuserObject final : public _FocuserV3, public ISupportErrorInfo {
   template <typename Body>
   HRESULT Run(Body&& body, REFIID iid = IID__Focuser) noexcept;
 
-  ModuleLock moduleLock_;
-  std::atomic<ULONG> references_{1};
-  DualTypeInfo typeInfo_;
   ComponentPorts ports_;  // before focuser_, which keeps a reference to it
   Focuser focuser_;
 };
