@@ -1,6 +1,7 @@
 #include "focuser_object.h"
 
 #include <new>
+#include <utility>
 
 #include "bstr_text.h"
 #include "com_error.h"
@@ -45,6 +46,18 @@ HRESULT FocuserObject::Get(Out* out, Read&& read, REFIID iid) noexcept {
 template <typename Body>
 HRESULT FocuserObject::Run(Body&& body, REFIID iid) noexcept {
   return Guarded(iid, body);
+}
+
+template <typename Out, typename Read>
+HRESULT FocuserObject::GetV3(Out* out, Read&& read) noexcept {
+  // A failed call hands back no text or object: the out-pointer is cleared first.
+  if (out != nullptr) *out = Out{};
+  return Get(out, std::forward<Read>(read), IID__FocuserV3);
+}
+
+template <typename Body>
+HRESULT FocuserObject::RunV3(Body&& body) noexcept {
+  return Run(std::forward<Body>(body), IID__FocuserV3);
 }
 
 STDMETHODIMP FocuserObject::get_Absolute(VARIANT_BOOL* pVal) {
@@ -110,71 +123,57 @@ STDMETHODIMP FocuserObject::SetupDialog() {
 }
 
 STDMETHODIMP FocuserObject::get_Connected(VARIANT_BOOL* pVal) {
-  return Get(
-      pVal, [&] { return focuser_.Connected(); }, IID__FocuserV3);
+  return GetV3(pVal, [&] { return focuser_.Connected(); });
 }
 
 STDMETHODIMP FocuserObject::put_Connected(VARIANT_BOOL newVal) {
-  return Run([&] { focuser_.Connected(newVal); }, IID__FocuserV3);
+  return RunV3([&] { focuser_.Connected(newVal); });
 }
 
 STDMETHODIMP FocuserObject::get_Description(BSTR* pVal) {
-  return Get(
-      pVal, [&] { return AllocBstr(focuser_.Description()); }, IID__FocuserV3);
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.Description()); });
 }
 
 STDMETHODIMP FocuserObject::get_DriverInfo(BSTR* pVal) {
-  return Get(
-      pVal, [&] { return AllocBstr(focuser_.DriverInfo()); }, IID__FocuserV3);
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.DriverInfo()); });
 }
 
 STDMETHODIMP FocuserObject::get_DriverVersion(BSTR* pVal) {
-  return Get(
-      pVal, [&] { return AllocBstr(focuser_.DriverVersion()); }, IID__FocuserV3);
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.DriverVersion()); });
 }
 
 STDMETHODIMP FocuserObject::get_InterfaceVersion(SHORT* pVal) {
-  return Get(
-      pVal, [&] { return focuser_.InterfaceVersion(); }, IID__FocuserV3);
+  return GetV3(pVal, [&] { return focuser_.InterfaceVersion(); });
 }
 
 STDMETHODIMP FocuserObject::get_Name(BSTR* pVal) {
-  return Get(
-      pVal, [&] { return AllocBstr(focuser_.Name()); }, IID__FocuserV3);
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.Name()); });
 }
 
 STDMETHODIMP FocuserObject::get_SupportedActions(IDispatch** pVal) {
-  return Get(
-      pVal, [&] { return StringListObject::Make(focuser_.SupportedActions()).Detach(); },
-      IID__FocuserV3);
+  return GetV3(pVal, [&] { return StringListObject::Make(focuser_.SupportedActions()).Detach(); });
 }
 
 STDMETHODIMP FocuserObject::Action(BSTR ActionName, BSTR ActionParameters, BSTR* pVal) {
-  return Get(
-      pVal,
-      [&] {
-        return AllocBstr(focuser_.Action(TextOfBstr(ActionName), TextOfBstr(ActionParameters)));
-      },
-      IID__FocuserV3);
+  return GetV3(pVal, [&] {
+    return AllocBstr(focuser_.Action(TextOfBstr(ActionName), TextOfBstr(ActionParameters)));
+  });
 }
 
 STDMETHODIMP FocuserObject::CommandBlind(BSTR Command, VARIANT_BOOL Raw) {
-  return Run([&] { focuser_.CommandBlind(TextOfBstr(Command), Raw); }, IID__FocuserV3);
+  return RunV3([&] { focuser_.CommandBlind(TextOfBstr(Command), Raw); });
 }
 
 STDMETHODIMP FocuserObject::CommandBool(BSTR Command, VARIANT_BOOL Raw, VARIANT_BOOL* pVal) {
-  return Get(
-      pVal, [&] { return focuser_.CommandBool(TextOfBstr(Command), Raw); }, IID__FocuserV3);
+  return GetV3(pVal, [&] { return focuser_.CommandBool(TextOfBstr(Command), Raw); });
 }
 
 STDMETHODIMP FocuserObject::CommandString(BSTR Command, VARIANT_BOOL Raw, BSTR* pVal) {
-  return Get(
-      pVal, [&] { return AllocBstr(focuser_.CommandString(TextOfBstr(Command), Raw)); },
-      IID__FocuserV3);
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.CommandString(TextOfBstr(Command), Raw)); });
 }
 
 STDMETHODIMP FocuserObject::Dispose() {
-  return Run([&] { focuser_.Dispose(); }, IID__FocuserV3);
+  return RunV3([&] { focuser_.Dispose(); });
 }
 
 }  // namespace pextor::component

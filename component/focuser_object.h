@@ -61,6 +61,11 @@ class FocuserObject final : public DualObject<_FocuserV3> {
   HRESULT Get(Out* out, Read&& read, REFIID iid = IID__Focuser) noexcept;
   template <typename Body>
   HRESULT Run(Body&& body, REFIID iid = IID__Focuser) noexcept;
+  // The same for the members _FocuserV3 adds.
+  template <typename Out, typename Read>
+  HRESULT GetV3(Out* out, Read&& read) noexcept;
+  template <typename Body>
+  HRESULT RunV3(Body&& body) noexcept;
 
   ComponentPorts ports_;  // before focuser_, which keeps a reference to it
   Focuser focuser_;

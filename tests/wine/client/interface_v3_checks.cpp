@@ -74,7 +74,11 @@ void CheckErrorInfo(REFIID iid, const wchar_t* description) {
   error->GetGUID(&guid);
   error->GetSource(&source);
   error->GetDescription(&text);
-  CHECK(IsEqualGUID(guid, iid));
+  if (!CHECK(IsEqualGUID(guid, iid))) {
+    wchar_t raiser[40] = {};
+    ::StringFromGUID2(guid, raiser, 40);
+    std::printf("     %ls raised by %ls\n", description, raiser);
+  }
   CHECK(Text(source) == kSource);
   if (!CHECK(Text(text) == description)) std::printf("     description: %ls\n", Text(text).c_str());
   ::SysFreeString(source);
