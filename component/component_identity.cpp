@@ -1,16 +1,17 @@
 #include "component_identity.h"
 
-#include "component_version.h"
 #include "module.h"
+#include "product_identity.h"
 
 namespace pextor::component {
 
 AppIdentity ComponentIdentity() {
+  namespace id = ProductIdentity;
   AppIdentity identity;
-  identity.title = "Pellanvord PEXTOR ASCOM";
-  identity.major = PEXTOR_VERSION_MAJOR;
-  identity.minor = PEXTOR_VERSION_MINOR;
-  identity.revision = PEXTOR_VERSION_REVISION;
+  identity.title = std::string(id::Title);
+  identity.major = id::Major;
+  identity.minor = id::Minor;
+  identity.revision = id::Revision;
   identity.folder = ModulePath().parent_path();
   return identity;
 }

@@ -1,5 +1,7 @@
 #include "dispatch_arguments.h"
 
+#include <wrl/client.h>
+
 #include <cmath>
 #include <optional>
 
@@ -18,6 +20,20 @@ UINT CallerArgumentCount(const FUNCDESC& function) noexcept {
     if (IsCallerParameter(function.lprgelemdescParam[i])) ++count;
   }
   return count;
+}
+
+// Whether a caller passes as many arguments as the member takes; optional ones may be left
+// out.
+bool AcceptsArgumentCount(const FUNCDESC& function, UINT passed) noexcept {
+  UINT required = 0;
+  for (SHORT i = 0; i < function.cParams; ++i) {
+    const ELEMDESC& parameter = function.lprgelemdescParam[i];
+    const USHORT flags = parameter.paramdesc.wParamFlags;
+    if (IsCallerParameter(parameter) && (flags & (PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT)) == 0) {
+      ++required;
+    }
+  }
+  return passed >= required && passed <= CallerArgumentCount(function);
 }
 
 // The type of the caller's parameter number position (0 = first), VT_EMPTY when none.
@@ -100,7 +116,7 @@ bool IsWellFormed(const DISPPARAMS& params) noexcept {
 
 HRESULT CheckAgainst(const FUNCDESC& function, const DISPPARAMS& params,
                      UINT* argumentError) noexcept {
-  if (params.cArgs != CallerArgumentCount(function)) return DISP_E_BADPARAMCOUNT;
+  if (!AcceptsArgumentCount(function, params.cArgs)) return DISP_E_BADPARAMCOUNT;
   for (UINT i = 0; i < params.cArgs; ++i) {
     if (!IsNonFinite(params.rgvarg[i])) continue;
     const std::optional<UINT> parameter = ParameterOf(function, params, i);
@@ -137,11 +153,9 @@ class TypeAttrHolder {
   TYPEATTR* attr_;
 };
 
-}  // namespace
-
-HRESULT CheckArguments(ITypeInfo& vtableInfo, DISPID member, WORD flags, const DISPPARAMS* params,
-                       UINT* argumentError) noexcept {
-  if (params == nullptr || !IsWellFormed(*params)) return E_INVALIDARG;
+// The member's checks, looked up in vtableInfo and then in its bases.
+HRESULT CheckMember(ITypeInfo& vtableInfo, DISPID member, WORD flags, const DISPPARAMS& params,
+                    UINT* argumentError) noexcept {
   TYPEATTR* attr = nullptr;
   if (FAILED(vtableInfo.GetTypeAttr(&attr))) return S_OK;
   const TypeAttrHolder typeAttr(vtableInfo, attr);
@@ -150,9 +164,24 @@ HRESULT CheckArguments(ITypeInfo& vtableInfo, DISPID member, WORD flags, const D
     if (FAILED(vtableInfo.GetFuncDesc(i, &desc))) continue;
     const FuncDescHolder function(vtableInfo, desc);
     if ((*function).memid != member || ((*function).invkind & flags) == 0) continue;
-    return CheckAgainst(*function, *params, argumentError);
+    return CheckAgainst(*function, params, argumentError);
   }
-  return S_OK;
+  // Inherited members are described by the base interface's type information.
+  HREFTYPE baseType = 0;
+  Microsoft::WRL::ComPtr<ITypeInfo> base;
+  if ((*typeAttr).cImplTypes == 0 || FAILED(vtableInfo.GetRefTypeOfImplType(0, &baseType)) ||
+      FAILED(vtableInfo.GetRefTypeInfo(baseType, &base))) {
+    return S_OK;
+  }
+  return CheckMember(*base.Get(), member, flags, params, argumentError);
+}
+
+}  // namespace
+
+HRESULT CheckArguments(ITypeInfo& vtableInfo, DISPID member, WORD flags, const DISPPARAMS* params,
+                       UINT* argumentError) noexcept {
+  if (params == nullptr || !IsWellFormed(*params)) return E_INVALIDARG;
+  return CheckMember(vtableInfo, member, flags, *params, argumentError);
 }
 
 }  // namespace pextor::component

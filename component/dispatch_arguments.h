@@ -5,7 +5,8 @@
 namespace pextor::component {
 
 // The one check of a late-bound call's arguments before DispInvoke sees them, against the
-// member described by vtableInfo (an unknown member passes, and DispInvoke reports it):
+// member described by vtableInfo or one of its bases (an unknown member passes, and
+// DispInvoke reports it):
 // - E_INVALIDARG for DISPPARAMS whose counts promise arrays that are not there; the
 //   system's dispatch code would read through them;
 // - DISP_E_BADPARAMCOUNT for more or fewer arguments than the member takes; some

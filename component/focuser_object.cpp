@@ -1,9 +1,11 @@
 #include "focuser_object.h"
 
 #include <new>
+#include <utility>
 
+#include "bstr_text.h"
 #include "com_error.h"
-#include "dispatch_arguments.h"
+#include "string_list_object.h"
 
 namespace pextor::component {
 
@@ -24,7 +26,7 @@ class KeepAlive {
 
 }  // namespace
 
-FocuserObject::FocuserObject() : typeInfo_(LoadFocuserTypeInfo()), focuser_(ports_) {}
+FocuserObject::FocuserObject() : DualObject({IID__Focuser, IID__FocuserV3}), focuser_(ports_) {}
 
 HRESULT FocuserObject::Create(REFIID iid, void** object) noexcept {
   FocuserObject* created = nullptr;
@@ -35,69 +37,27 @@ HRESULT FocuserObject::Create(REFIID iid, void** object) noexcept {
   return query;
 }
 
-STDMETHODIMP FocuserObject::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-      IsEqualIID(iid, IID__Focuser)) {
-    *object = static_cast<_Focuser*>(this);
-  } else if (IsEqualIID(iid, IID_ISupportErrorInfo)) {
-    *object = static_cast<ISupportErrorInfo*>(this);
-  } else {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-STDMETHODIMP_(ULONG) FocuserObject::AddRef() { return ++references_; }
-
-STDMETHODIMP_(ULONG) FocuserObject::Release() {
-  const ULONG remaining = --references_;
-  if (remaining == 0) delete this;
-  return remaining;
-}
-
-STDMETHODIMP FocuserObject::GetTypeInfoCount(UINT* count) {
-  if (count == nullptr) return E_POINTER;
-  *count = 1;
-  return S_OK;
-}
-
-STDMETHODIMP FocuserObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-  if (info == nullptr) return E_POINTER;
-  *info = nullptr;
-  if (index != 0) return DISP_E_BADINDEX;
-  return typeInfo_.dispatch.CopyTo(info);
-}
-
-STDMETHODIMP FocuserObject::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID,
-                                          DISPID* ids) {
-  if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  // The type library's lookup writes through both without looking.
-  if (names == nullptr || ids == nullptr) return E_INVALIDARG;
-  return ::DispGetIDsOfNames(typeInfo_.dispatch.Get(), names, count, ids);
-}
-
-STDMETHODIMP FocuserObject::Invoke(DISPID member, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
-                                   VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
-  if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  const HRESULT checked =
-      CheckArguments(*typeInfo_.vtable.Get(), member, flags, params, argumentError);
-  if (FAILED(checked)) return checked;
-  return ::DispInvoke(static_cast<_Focuser*>(this), typeInfo_.vtable.Get(), member, flags, params,
-                      result, exception, argumentError);
-}
-
 template <typename Out, typename Read>
-HRESULT FocuserObject::Get(Out* out, Read&& read) noexcept {
+HRESULT FocuserObject::Get(Out* out, Read&& read, REFIID iid) noexcept {
   if (out == nullptr) return PlainFailure(E_POINTER);
-  return Guarded(IID__Focuser, [&] { *out = read(); });
+  return Guarded(iid, [&] { *out = read(); });
 }
 
 template <typename Body>
-HRESULT FocuserObject::Run(Body&& body) noexcept {
-  return Guarded(IID__Focuser, body);
+HRESULT FocuserObject::Run(Body&& body, REFIID iid) noexcept {
+  return Guarded(iid, body);
+}
+
+template <typename Out, typename Read>
+HRESULT FocuserObject::GetV3(Out* out, Read&& read) noexcept {
+  // A failed call hands back no text or object: the out-pointer is cleared first.
+  if (out != nullptr) *out = Out{};
+  return Get(out, std::forward<Read>(read), IID__FocuserV3);
+}
+
+template <typename Body>
+HRESULT FocuserObject::RunV3(Body&& body) noexcept {
+  return Run(std::forward<Body>(body), IID__FocuserV3);
 }
 
 STDMETHODIMP FocuserObject::get_Absolute(VARIANT_BOOL* pVal) {
@@ -153,17 +113,67 @@ STDMETHODIMP FocuserObject::Halt() {
 }
 
 STDMETHODIMP FocuserObject::Move(LONG Position) {
-  const KeepAlive self(*static_cast<_Focuser*>(this));
+  const KeepAlive self(*static_cast<_FocuserV3*>(this));
   return Run([&] { focuser_.Move(Position); });
 }
 
 STDMETHODIMP FocuserObject::SetupDialog() {
-  const KeepAlive self(*static_cast<_Focuser*>(this));
+  const KeepAlive self(*static_cast<_FocuserV3*>(this));
   return Run([&] { focuser_.SetupDialog(); });
 }
 
-STDMETHODIMP FocuserObject::InterfaceSupportsErrorInfo(REFIID iid) {
-  return IsEqualIID(iid, IID__Focuser) ? S_OK : S_FALSE;
+STDMETHODIMP FocuserObject::get_Connected(VARIANT_BOOL* pVal) {
+  return GetV3(pVal, [&] { return focuser_.Connected(); });
+}
+
+STDMETHODIMP FocuserObject::put_Connected(VARIANT_BOOL newVal) {
+  return RunV3([&] { focuser_.Connected(newVal); });
+}
+
+STDMETHODIMP FocuserObject::get_Description(BSTR* pVal) {
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.Description()); });
+}
+
+STDMETHODIMP FocuserObject::get_DriverInfo(BSTR* pVal) {
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.DriverInfo()); });
+}
+
+STDMETHODIMP FocuserObject::get_DriverVersion(BSTR* pVal) {
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.DriverVersion()); });
+}
+
+STDMETHODIMP FocuserObject::get_InterfaceVersion(SHORT* pVal) {
+  return GetV3(pVal, [&] { return focuser_.InterfaceVersion(); });
+}
+
+STDMETHODIMP FocuserObject::get_Name(BSTR* pVal) {
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.Name()); });
+}
+
+STDMETHODIMP FocuserObject::get_SupportedActions(IDispatch** pVal) {
+  return GetV3(pVal, [&] { return StringListObject::Make(focuser_.SupportedActions()).Detach(); });
+}
+
+STDMETHODIMP FocuserObject::Action(BSTR ActionName, BSTR ActionParameters, BSTR* pVal) {
+  return GetV3(pVal, [&] {
+    return AllocBstr(focuser_.Action(TextOfBstr(ActionName), TextOfBstr(ActionParameters)));
+  });
+}
+
+STDMETHODIMP FocuserObject::CommandBlind(BSTR Command, VARIANT_BOOL Raw) {
+  return RunV3([&] { focuser_.CommandBlind(TextOfBstr(Command), Raw); });
+}
+
+STDMETHODIMP FocuserObject::CommandBool(BSTR Command, VARIANT_BOOL Raw, VARIANT_BOOL* pVal) {
+  return GetV3(pVal, [&] { return focuser_.CommandBool(TextOfBstr(Command), Raw); });
+}
+
+STDMETHODIMP FocuserObject::CommandString(BSTR Command, VARIANT_BOOL Raw, BSTR* pVal) {
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.CommandString(TextOfBstr(Command), Raw)); });
+}
+
+STDMETHODIMP FocuserObject::Dispose() {
+  return RunV3([&] { focuser_.Dispose(); });
 }
 
 }  // namespace pextor::component

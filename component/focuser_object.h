@@ -2,37 +2,22 @@
 #include <windows.h>
 #include <oaidl.h>
 
-#include <atomic>
-
 #include "component_ports.h"
 #include "driver/focuser.h"
-#include "module.h"
+#include "dual_object.h"
 #include "pextor_h.h"
-#include "type_info.h"
 
 namespace pextor::component {
 
-// The COM face of one pextor::Focuser: the dual interface _Focuser, whose dispatch half is
-// driven by the type library, and ISupportErrorInfo. Adapter only: every member hands the
-// call to the core, and what the core throws becomes the call's HRESULT and error info.
-class FocuserObject final : public _Focuser, public ISupportErrorInfo {
+// The COM face of one pextor::Focuser: the dual interface _FocuserV3, which begins with the
+// published _Focuser. Its one IDispatch is driven by _FocuserV3's type information, so every
+// name of both interfaces resolves, with _Focuser's DISPIDs. Adapter only: every member hands
+// the call to the core, and what the core throws becomes the call's HRESULT and error info.
+class FocuserObject final : public DualObject<_FocuserV3> {
  public:
   // Builds the object (and with it the core, which registers the driver in the profile)
   // and hands out its iid interface.
   static HRESULT Create(REFIID iid, void** object) noexcept;
-
-  // IUnknown
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-  STDMETHODIMP_(ULONG) AddRef() override;
-  STDMETHODIMP_(ULONG) Release() override;
-
-  // IDispatch
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-  STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID lcid,
-                             DISPID* ids) override;
-  STDMETHODIMP Invoke(DISPID member, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
-                      VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
   // _Focuser, in slot order
   STDMETHODIMP get_Absolute(VARIANT_BOOL* pVal) override;
@@ -51,22 +36,37 @@ class FocuserObject final : public _Focuser, public ISupportErrorInfo {
   STDMETHODIMP Move(LONG Position) override;
   STDMETHODIMP SetupDialog() override;
 
-  // ISupportErrorInfo
-  STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override;
+  // _FocuserV3, in slot order
+  STDMETHODIMP get_Connected(VARIANT_BOOL* pVal) override;
+  STDMETHODIMP put_Connected(VARIANT_BOOL newVal) override;
+  STDMETHODIMP get_Description(BSTR* pVal) override;
+  STDMETHODIMP get_DriverInfo(BSTR* pVal) override;
+  STDMETHODIMP get_DriverVersion(BSTR* pVal) override;
+  STDMETHODIMP get_InterfaceVersion(SHORT* pVal) override;
+  STDMETHODIMP get_Name(BSTR* pVal) override;
+  STDMETHODIMP get_SupportedActions(IDispatch** pVal) override;
+  STDMETHODIMP Action(BSTR ActionName, BSTR ActionParameters, BSTR* pVal) override;
+  STDMETHODIMP CommandBlind(BSTR Command, VARIANT_BOOL Raw) override;
+  STDMETHODIMP CommandBool(BSTR Command, VARIANT_BOOL Raw, VARIANT_BOOL* pVal) override;
+  STDMETHODIMP CommandString(BSTR Command, VARIANT_BOOL Raw, BSTR* pVal) override;
+  STDMETHODIMP Dispose() override;
 
  private:
   FocuserObject();
-  ~FocuserObject() = default;
+  ~FocuserObject() override = default;
 
-  // Stores what read() returns in *out; E_POINTER for a null out.
+  // Stores what read() returns in *out; E_POINTER for a null out. iid: the interface that
+  // declares the member, named in the error info.
   template <typename Out, typename Read>
-  HRESULT Get(Out* out, Read&& read) noexcept;
+  HRESULT Get(Out* out, Read&& read, REFIID iid = IID__Focuser) noexcept;
   template <typename Body>
-  HRESULT Run(Body&& body) noexcept;
+  HRESULT Run(Body&& body, REFIID iid = IID__Focuser) noexcept;
+  // The same for the members _FocuserV3 adds.
+  template <typename Out, typename Read>
+  HRESULT GetV3(Out* out, Read&& read) noexcept;
+  template <typename Body>
+  HRESULT RunV3(Body&& body) noexcept;
 
-  ModuleLock moduleLock_;
-  std::atomic<ULONG> references_{1};
-  FocuserTypeInfo typeInfo_;
   ComponentPorts ports_;  // before focuser_, which keeps a reference to it
   Focuser focuser_;
 };

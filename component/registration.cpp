@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "com_error.h"
 #include "component_ports.h"
@@ -70,6 +71,8 @@ struct Keys {
   std::wstring progId = win::ToWide(ec::DriverID);
   std::wstring clsid = L"CLSID\\" + GuidText(CLSID_Focuser);
   std::wstring iface = L"Interface\\" + GuidText(IID__Focuser);
+  std::wstring ifaceV3 = L"Interface\\" + GuidText(IID__FocuserV3);
+  std::wstring ifaceList = L"Interface\\" + GuidText(IID__StringList);
   std::wstring typeLib = L"TypeLib\\" + GuidText(LIBID_PEXTOR);
   std::wstring typeLibVersion = typeLib + L"\\" + kTypeLibVersion;
   std::wstring typeLibPlatform = typeLibVersion + L"\\0\\" + kPlatform;
@@ -101,18 +104,24 @@ void RegisterClasses(RegistryWrites& registry) {
   registry.WriteText(HKEY_CLASSES_ROOT, keys.typeLibVersion + L"\\FLAGS", L"", L"0");
   registry.WriteText(HKEY_CLASSES_ROOT, keys.typeLibVersion + L"\\HELPDIR", L"", folder);
 
-  // Lets _Focuser be marshalled to other apartments through the type library.
-  registry.WriteText(HKEY_CLASSES_ROOT, keys.iface, L"", L"_Focuser");
-  registry.WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\ProxyStubClsid", L"", kTypeLibMarshaler);
-  registry.WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\ProxyStubClsid32", L"", kTypeLibMarshaler);
-  registry.WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\TypeLib", L"", libid);
-  registry.WriteText(HKEY_CLASSES_ROOT, keys.iface + L"\\TypeLib", L"Version", kTypeLibVersion);
+  // Lets the interfaces be marshalled to other apartments through the type library.
+  const std::pair<const std::wstring&, const wchar_t*> interfaces[] = {
+      {keys.iface, L"_Focuser"}, {keys.ifaceV3, L"_FocuserV3"}, {keys.ifaceList, L"_StringList"}};
+  for (const auto& [key, name] : interfaces) {
+    registry.WriteText(HKEY_CLASSES_ROOT, key, L"", name);
+    registry.WriteText(HKEY_CLASSES_ROOT, key + L"\\ProxyStubClsid", L"", kTypeLibMarshaler);
+    registry.WriteText(HKEY_CLASSES_ROOT, key + L"\\ProxyStubClsid32", L"", kTypeLibMarshaler);
+    registry.WriteText(HKEY_CLASSES_ROOT, key + L"\\TypeLib", L"", libid);
+    registry.WriteText(HKEY_CLASSES_ROOT, key + L"\\TypeLib", L"Version", kTypeLibVersion);
+  }
 }
 
 void UnregisterClasses() {
   const Keys keys;
   DeleteTree(HKEY_CLASSES_ROOT, keys.clsid);
   DeleteTree(HKEY_CLASSES_ROOT, keys.iface);
+  DeleteTree(HKEY_CLASSES_ROOT, keys.ifaceV3);
+  DeleteTree(HKEY_CLASSES_ROOT, keys.ifaceList);
   DeleteTree(HKEY_CLASSES_ROOT, keys.typeLibPlatform);
   // HKCR of the other view is not reachable with a view flag; its machine part is.
   if (KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Classes\\" + keys.clsid, kOtherView)) return;

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "module.h"
-#include "pextor_h.h"
 #include "platform/error_constants.h"
 
 namespace pextor::component {
@@ -22,16 +21,16 @@ ComPtr<ITypeLib> LoadComponentTypeLib() {
   return library;
 }
 
-FocuserTypeInfo LoadFocuserTypeInfo() {
-  FocuserTypeInfo info;
-  ThrowIfFailed(LoadComponentTypeLib()->GetTypeInfoOfGuid(IID__Focuser, &info.dispatch),
-                "Finding _Focuser in the type library");
+DualTypeInfo LoadDualTypeInfo(REFIID iid) {
+  DualTypeInfo info;
+  ThrowIfFailed(LoadComponentTypeLib()->GetTypeInfoOfGuid(iid, &info.dispatch),
+                "Finding an interface in the type library");
   // For a dual interface the vtable half is the dispinterface's implemented type -1.
   HREFTYPE vtableType = 0;
   ThrowIfFailed(info.dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableType),
-                "Finding the vtable of _Focuser");
+                "Finding the vtable of an interface");
   ThrowIfFailed(info.dispatch->GetRefTypeInfo(vtableType, &info.vtable),
-                "Loading the vtable of _Focuser");
+                "Loading the vtable of an interface");
   return info;
 }
 

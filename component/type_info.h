@@ -9,13 +9,13 @@ namespace pextor::component {
 // Loads it from the component's own path without touching the registry. Throws ErrorRecord.
 Microsoft::WRL::ComPtr<ITypeLib> LoadComponentTypeLib();
 
-// _Focuser as seen through IDispatch (the dispinterface) and as the vtable interface that
-// DispInvoke calls into.
-struct FocuserTypeInfo {
+// A dual interface of the type library as seen through IDispatch (the dispinterface) and as
+// the vtable interface that DispInvoke calls into.
+struct DualTypeInfo {
   Microsoft::WRL::ComPtr<ITypeInfo> dispatch;
   Microsoft::WRL::ComPtr<ITypeInfo> vtable;
 };
-FocuserTypeInfo LoadFocuserTypeInfo();
+DualTypeInfo LoadDualTypeInfo(REFIID iid);
 
 // Throws an ErrorRecord numbered hr when hr is a failure; what names the failed step.
 void ThrowIfFailed(HRESULT hr, const char* what);

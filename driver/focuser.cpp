@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/error_constants.h"
+#include "product_identity.h"
 #include "settings/settings.h"
 #include "settings/stored_setting.h"
 
@@ -10,11 +11,13 @@ namespace pextor {
 
 namespace ec = ErrorConstants;
 namespace st = settings;
+namespace id = ProductIdentity;
 using Entry = Controller::EntryPoint;
 
 namespace {
 constexpr std::int32_t kMaxIncrement = 1000;
 constexpr std::int32_t kMaxStep = 1000;
+constexpr std::int16_t kInterfaceVersion = 3;
 }  // namespace
 
 Focuser::Focuser(DriverPorts& ports)
@@ -32,7 +35,9 @@ Bool16 Focuser::Absolute() const { return kFalse16; }
 Bool16 Focuser::IsMoving() const { return ToBool16(m_Moving != 0); }
 Bool16 Focuser::Link() const { return m_Linked; }
 
-void Focuser::Link(Bool16 newVal) {
+void Focuser::Link(Bool16 newVal) { SetLink(newVal, "Property Let Link "); }
+
+void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
   if (newVal == 0) {
     m_Controller->Require({Entry::FocuserOff, Entry::LEDRed, Entry::Close});
@@ -47,7 +52,7 @@ void Focuser::Link(Bool16 newVal) {
   } else {
     m_Controller->Require({Entry::Open, Entry::Reset});
   }
-  if ((m_Controller->PEXTOR_Open() & 0xFFFF) == 0) throw ec::NotConnected();
+  if ((m_Controller->PEXTOR_Open() & 0xFFFF) == 0) throw ec::NotConnected(accessorText);
   m_Controller->PEXTOR_Reset();
   if (led == 0) m_Controller->PEXTOR_LEDOff();
   m_Linked = kTrue16;
@@ -120,6 +125,43 @@ void Focuser::SetupDialog() {
     m_Controller->PEXTOR_LEDOff();
   }
 }
+
+std::int16_t Focuser::InterfaceVersion() const { return kInterfaceVersion; }
+Bool16 Focuser::Connected() const { return Link(); }
+void Focuser::Connected(Bool16 newVal) { SetLink(newVal, "Property Let Connected "); }
+std::string Focuser::Description() const { return std::string(id::Description); }
+
+std::string Focuser::DriverInfo() const {
+  return std::string(id::DriverName) + " " + std::to_string(id::Major) + "." +
+         std::to_string(id::Minor) + "." + std::to_string(id::Revision) + " by " +
+         std::string(id::Maker);
+}
+
+std::string Focuser::DriverVersion() const {
+  return std::to_string(id::Major) + "." + std::to_string(id::Minor);
+}
+
+std::string Focuser::Name() const { return std::string(id::Name); }
+StringList Focuser::SupportedActions() const { return StringList({}); }
+
+std::string Focuser::Action(std::string_view ActionName, std::string_view) {
+  throw ec::ActionNotImplemented(ActionName);
+}
+
+void Focuser::CommandBlind(std::string_view, Bool16) {
+  throw ec::NotImplemented("Method CommandBlind");
+}
+
+Bool16 Focuser::CommandBool(std::string_view, Bool16) {
+  throw ec::NotImplemented("Method CommandBool");
+}
+
+std::string Focuser::CommandString(std::string_view, Bool16) {
+  throw ec::NotImplemented("Method CommandString");
+}
+
+// The object releases what it holds when the client releases it; the object stays usable.
+void Focuser::Dispose() {}
 
 std::int16_t Focuser::ReadSetting(std::string_view name) {
   return st::ReadSettingInt(*m_DriverProfile, ec::DriverID, name);

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "driver/string_list.h"
 #include "platform/bool16.h"
 #include "platform/driver_ports.h"
 
@@ -33,7 +36,26 @@ class Focuser {
   void Move(std::int32_t Position);   // runs the motor |Position| ms; returns when done
   void SetupDialog();                 // the modal setup dialog, then the LED setting
 
+  // Interface version 3: identity, Connected as another name for Link, and the members a
+  // driver without actions or raw commands refuses.
+  std::int16_t InterfaceVersion() const;  // 3
+  Bool16 Connected() const;               // m_Linked, as Link
+  void Connected(Bool16 newVal);          // Link let, its errors naming Connected
+  std::string Description() const;        // the text registered in the profile
+  std::string DriverInfo() const;         // name, version and maker in one line
+  std::string DriverVersion() const;      // "major.minor"
+  std::string Name() const;               // short display name
+  StringList SupportedActions() const;    // empty
+  std::string Action(std::string_view ActionName,
+                     std::string_view ActionParameters);            // no actions: 0x8004040C
+  void CommandBlind(std::string_view Command, Bool16 Raw);          // not implemented
+  Bool16 CommandBool(std::string_view Command, Bool16 Raw);         // not implemented
+  std::string CommandString(std::string_view Command, Bool16 Raw);  // not implemented
+  void Dispose();                                                   // nothing to release
+
  private:
+  // Link let and Connected let; accessorText starts the not-connected description.
+  void SetLink(Bool16 newVal, std::string_view accessorText);
   std::int16_t ReadSetting(std::string_view name);
   void StopAfterFailedMove(std::int16_t led) noexcept;
 

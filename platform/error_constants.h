@@ -15,6 +15,8 @@ inline constexpr std::string_view ErrSource = "ASCOM Focuser Driver for Pellanvo
 
 inline constexpr std::int32_t ErrNotImplemented = static_cast<std::int32_t>(0x80040400u);
 inline constexpr std::int32_t ErrNotConnected = static_cast<std::int32_t>(0x80040401u);
+// The ASCOM standard's number for an action the driver does not know.
+inline constexpr std::int32_t ErrActionNotImplemented = static_cast<std::int32_t>(0x8004040Cu);
 // Driver-specific range of the ASCOM standard.
 inline constexpr std::int32_t ErrMoveOutOfRange = static_cast<std::int32_t>(0x80040500u);
 // HRESULT_FROM_WIN32(ERROR_TIMEOUT): another program held the profile too long.
@@ -29,12 +31,15 @@ inline constexpr std::int32_t ErrFileNotFound = 53;
 inline constexpr std::int32_t ErrDllEntryPoint = 453;
 // A value a dialog control does not take (a check box is ticked or not).
 inline constexpr std::int32_t ErrInvalidPropertyValue = 380;
+// An index outside a list, as a script's own arrays report it.
+inline constexpr std::int32_t ErrSubscriptOutOfRange = 9;
 
 inline constexpr std::string_view MsgNotImplemented = " is not implemented in this driver.";
 inline constexpr std::string_view MsgNotConnected = "The PEXTOR is not connected.";
 inline constexpr std::string_view MsgOverflow = "Overflow";
 inline constexpr std::string_view MsgTypeMismatch = "Type mismatch";
 inline constexpr std::string_view MsgInvalidPropertyValue = "Invalid property value";
+inline constexpr std::string_view MsgSubscriptOutOfRange = "Subscript out of range";
 // The controller library's, each followed by what was not found or loaded.
 inline constexpr std::string_view MsgFileNotFound = "File not found: ";
 inline constexpr std::string_view MsgDllLoad = "Error in loading DLL ";
@@ -56,8 +61,15 @@ inline ErrorRecord NotImplemented(std::string_view memberText) {
   return MakeError(ErrNotImplemented, std::string(memberText) + std::string(MsgNotImplemented));
 }
 
-inline ErrorRecord NotConnected() {
-  return MakeError(ErrNotConnected, "Property Let Link " + std::string(MsgNotConnected));
+// accessorText ends with its space: "Property Let Link ", "Property Let Connected ".
+inline ErrorRecord NotConnected(std::string_view accessorText) {
+  return MakeError(ErrNotConnected, std::string(accessorText) + std::string(MsgNotConnected));
+}
+
+// actionName as the client passed it, quoted so that an empty or padded name shows.
+inline ErrorRecord ActionNotImplemented(std::string_view actionName) {
+  return MakeError(ErrActionNotImplemented, "Method Action \"" + std::string(actionName) + "\"" +
+                                                std::string(MsgNotImplemented));
 }
 
 inline ErrorRecord TypeMismatch() {

@@ -21,6 +21,7 @@ for (var i = 0; i < WScript.Arguments.length; i++) {
   try {
     switch (parts[0]) {
       case "link": focuser.Link = parts[1] === "1"; break;
+      case "connected": if (parts.length > 1) focuser.Connected = parts[1] === "1"; break;
       case "move": focuser.Move(parseInt(parts[1], 10)); break;
       case "halt": focuser.Halt(); break;
       case "state": break;
@@ -28,7 +29,9 @@ for (var i = 0; i < WScript.Arguments.length; i++) {
         WScript.Echo(command + " unknown command");
         WScript.Quit(3);
     }
-    WScript.Echo(command + " ok Link=" + show(focuser.Link) + " IsMoving=" + show(focuser.IsMoving));
+    var state = parts[0] === "connected" ? " ok Connected=" + show(focuser.Connected)
+                                         : " ok Link=" + show(focuser.Link);
+    WScript.Echo(command + state + " IsMoving=" + show(focuser.IsMoving));
   } catch (e) {
     WScript.Echo(command + " error " + hex(e.number) + " " + e.description);
   }

@@ -1,6 +1,7 @@
 ' Runs the commands given as arguments on one PEXTOR.Focuser, one output line each:
-'   link=1, link=0, move=N, halt, state
-' "<command> ok Link=<Link> IsMoving=<IsMoving>" or "<command> error <hex number> <description>".
+'   link=1, link=0, move=N, halt, state, and connected=1, connected=0, connected
+' "<command> ok Link=<Link> IsMoving=<IsMoving>" or "<command> error <hex number> <description>";
+' the connected commands read Connected in place of Link.
 Option Explicit
 Dim focuser, i, command, parts
 
@@ -18,6 +19,8 @@ For i = 0 To WScript.Arguments.Count - 1
   Select Case parts(0)
     Case "link"
       focuser.Link = (parts(1) = "1")
+    Case "connected"
+      If UBound(parts) > 0 Then focuser.Connected = (parts(1) = "1")
     Case "move"
       focuser.Move CLng(parts(1))
     Case "halt"
@@ -29,6 +32,8 @@ For i = 0 To WScript.Arguments.Count - 1
   End Select
   If Err.Number <> 0 Then
     WScript.Echo command & " error " & Hex(Err.Number) & " " & Err.Description
+  ElseIf parts(0) = "connected" Then
+    WScript.Echo command & " ok Connected=" & focuser.Connected & " IsMoving=" & focuser.IsMoving
   Else
     WScript.Echo command & " ok Link=" & focuser.Link & " IsMoving=" & focuser.IsMoving
   End If

@@ -1,5 +1,5 @@
-// The JScript view of a fresh PEXTOR.Focuser: "<member> <value> <type>" or
-// "<member> error <hex number> <description>".
+// The JScript view of a fresh PEXTOR.Focuser, then of its members of interface version 3:
+// "<member> <value> <type>" or "<member> error <hex number> <description>".
 function hex(n) {
   return (n < 0 ? n + 0x100000000 : n).toString(16).toUpperCase();
 }
@@ -31,4 +31,47 @@ for (var j = 0; j < writes.length; j++) {
     WScript.Echo("TempComp=" + writes[j] + " error " + hex(e.number) + " " + e.description);
   }
 }
+// Each step is [label, function]; what the function returns is reported with its type.
+function run(steps) {
+  for (var i = 0; i < steps.length; i++) {
+    try {
+      var value = steps[i][1]();
+      WScript.Echo(steps[i][0] + " " + value + " " + typeof value);
+    } catch (e) {
+      WScript.Echo(steps[i][0] + " error " + hex(e.number) + " " + e.description);
+    }
+  }
+}
+
+// SupportedActions walked with an Enumerator: every item, then the count of items.
+function enumerated() {
+  var items = [];
+  for (var e = new Enumerator(focuser.SupportedActions); !e.atEnd(); e.moveNext()) {
+    items.push(e.item());
+  }
+  return items.length + (items.length ? " [" + items.join(",") + "]" : "");
+}
+
+run([
+  ["InterfaceVersion", function () { return focuser.InterfaceVersion; }],
+  ["Connected", function () { return focuser.Connected; }],
+  ["Name", function () { return focuser.Name; }],
+  ["Description", function () { return focuser.Description; }],
+  ["DriverInfo", function () { return focuser.DriverInfo; }],
+  ["DriverVersion", function () { return focuser.DriverVersion; }],
+  ["typeof SupportedActions", function () { return typeof focuser.SupportedActions; }],
+  ["SupportedActions.Count", function () { return focuser.SupportedActions.Count; }],
+  ["SupportedActions Enumerator items", enumerated],
+  ["SupportedActions.Item(0)", function () { return focuser.SupportedActions.Item(0); }],
+  ["Action(\"Home\", \"\")", function () { return focuser.Action("Home", ""); }],
+  ["CommandBlind(\":GR#\")", function () { return focuser.CommandBlind(":GR#"); }],
+  ["CommandBlind(\":GR#\", true)", function () { return focuser.CommandBlind(":GR#", true); }],
+  ["CommandBool(\":GR#\")", function () { return focuser.CommandBool(":GR#"); }],
+  ["CommandBool(\":GR#\", false)", function () { return focuser.CommandBool(":GR#", false); }],
+  ["CommandString(\":GR#\")", function () { return focuser.CommandString(":GR#"); }],
+  ["CommandString(\":GR#\", true)", function () { return focuser.CommandString(":GR#", true); }],
+  ["Dispose()", function () { return focuser.Dispose(); }],
+  ["MaxStep after Dispose", function () { return focuser.MaxStep; }],
+  ["DriverVersion after Dispose", function () { return focuser.DriverVersion; }]
+]);
 WScript.Quit(0);

@@ -1,7 +1,8 @@
-' A fresh PEXTOR.Focuser's fixed answers and its not-implemented members, as a script sees
-' them: "<member> <value> <type>" or "<member> error <hex number>|<source>|<description>".
+' A fresh PEXTOR.Focuser's fixed answers and its not-implemented members, then the members of
+' interface version 3, as a script sees them: "<member> <value> <type>" or
+' "<member> error <hex number>|<source>|<description>".
 Option Explicit
-Dim focuser, value
+Dim focuser, value, actions, action, count
 
 Sub Report(member, value)
   If Err.Number <> 0 Then
@@ -36,4 +37,43 @@ value = Empty : focuser.TempComp = False : Report "TempComp=False", value
 ' arguments or invalid property assignment).
 value = Empty : focuser.Move 1, 2 : Report "Move 1, 2", value
 value = Empty : focuser.Halt 1 : Report "Halt 1", value
+
+' Interface version 3.
+value = Empty : value = focuser.InterfaceVersion : Report "InterfaceVersion", value
+value = Empty : value = focuser.Connected : Report "Connected", value
+value = Empty : value = focuser.Name : Report "Name", value
+value = Empty : value = focuser.Description : Report "Description", value
+value = Empty : value = focuser.DriverInfo : Report "DriverInfo", value
+value = Empty : value = focuser.DriverVersion : Report "DriverVersion", value
+value = Empty : focuser.InterfaceVersion = 2 : Report "InterfaceVersion=2", value
+
+' SupportedActions: an empty collection, walked with For Each and counted.
+Set actions = Nothing : Set actions = focuser.SupportedActions : Report "SupportedActions", TypeName(actions)
+value = Empty : value = actions.Count : Report "SupportedActions.Count", value
+count = 0
+For Each action In actions
+  count = count + 1
+  WScript.Echo "SupportedActions item " & action
+Next
+Report "SupportedActions For Each items", count
+value = Empty : value = actions(0) : Report "SupportedActions(0)", value
+value = Empty : value = actions.Item(-1) : Report "SupportedActions.Item(-1)", value
+
+value = Empty : value = focuser.Action("Home", "") : Report "Action(""Home"", """")", value
+value = Empty : value = focuser.Action("", "x") : Report "Action("""", ""x"")", value
+value = Empty : focuser.CommandBlind ":GR#" : Report "CommandBlind "":GR#""", value
+value = Empty : focuser.CommandBlind ":GR#", True : Report "CommandBlind "":GR#"", True", value
+value = Empty : value = focuser.CommandBool(":GR#") : Report "CommandBool("":GR#"")", value
+value = Empty : value = focuser.CommandBool(":GR#", False) : Report "CommandBool("":GR#"", False)", value
+value = Empty : value = focuser.CommandString(":GR#") : Report "CommandString("":GR#"")", value
+value = Empty : value = focuser.CommandString(":GR#", True) : Report "CommandString("":GR#"", True)", value
+' Raw is optional, Command is not, and nothing more is taken.
+value = Empty : focuser.CommandBlind : Report "CommandBlind", value
+value = Empty : focuser.CommandBlind ":GR#", True, 1 : Report "CommandBlind "":GR#"", True, 1", value
+
+' Dispose succeeds and the object stays usable, through old and new names alike.
+value = Empty : focuser.Dispose : Report "Dispose", value
+value = Empty : value = focuser.MaxStep : Report "MaxStep after Dispose", value
+value = Empty : value = focuser.Name : Report "Name after Dispose", value
+value = Empty : value = focuser.Connected : Report "Connected after Dispose", value
 WScript.Quit 0

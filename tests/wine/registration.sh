@@ -29,13 +29,17 @@ case $1 in
     expected=$dll expect_value "HKCR\\TypeLib\\$LIBID\\1.0\\0\\win$bits" "$bits"
     expected='ASCOM Focuser driver for Pellanvord PEXTOR Focuser Interface' \
       expect_value "HKCR\\TypeLib\\$LIBID\\1.0" "$bits"
-    expected='{00020424-0000-0000-C000-000000000046}' \
-      expect_value "HKCR\\Interface\\$IID\\ProxyStubClsid32" "$bits"
+    for iid in "$IID" "$IID_V3" "$IID_STRING_LIST"; do
+      expected='{00020424-0000-0000-C000-000000000046}' \
+        expect_value "HKCR\\Interface\\$iid\\ProxyStubClsid32" "$bits"
+      expected=$LIBID expect_value "HKCR\\Interface\\$iid\\TypeLib" "$bits"
+    done
     expected='Pellanvord PEXTOR Focus Motor Controller' expect_value "$PROFILE_KEY" 32
     ;;
   unregister)
     "$PEXTOR_WINE" regsvr32 /s /u "$dll" || fail "regsvr32 /u $dll exited with $?"
-    for key in "CLSID\\$CLSID" "Interface\\$IID" "TypeLib\\$LIBID" PEXTOR.Focuser; do
+    for key in "CLSID\\$CLSID" "Interface\\$IID" "Interface\\$IID_V3" \
+               "Interface\\$IID_STRING_LIST" "TypeLib\\$LIBID" PEXTOR.Focuser; do
       ! key_exists "HKCR\\$key" "$bits" || fail "HKCR\\$key still there"
     done
     ;;

@@ -8,6 +8,8 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 readonly PROFILE_KEY='HKLM\SOFTWARE\ASCOM\Focuser Drivers\PEXTOR.Focuser'
 readonly CLSID='{B5DC8B0C-A129-4962-A3B2-D8824E54DD42}'
 readonly IID='{9620AE07-1711-4A40-BBB3-14A085F6C3F9}'
+readonly IID_V3='{DF46DE3C-5DD7-46D5-9328-A28E328F9DD8}'
+readonly IID_STRING_LIST='{4E95B290-7DFB-4220-BBB9-BC85AFED9FB0}'
 readonly LIBID='{2D983477-5407-4AC9-B3F1-0C8898D39F68}'
 
 # A step that fails under set -e says which one it was.

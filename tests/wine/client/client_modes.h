@@ -7,5 +7,6 @@ void RunDispatchChecks();
 // componentPath: PEXTOR_ASCOM.dll as registered, loaded to call its DllCanUnloadNow.
 void RunUnloadChecks(const wchar_t* componentPath);
 void RunApartmentChecks();
+void RunInterfaceV3Checks();
 
 }  // namespace pextor::wine_client

@@ -1,5 +1,5 @@
 // A C++ COM client of PEXTOR.Focuser for the Wine tests:
-//   com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments
+//   com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3
 // Exit code: the number of failed checks (2 for a wrong command line).
 #include <windows.h>
 
@@ -17,8 +17,11 @@ int wmain(int argc, wchar_t** argv) {
     wc::RunUnloadChecks(argv[2]);
   } else if (argc == 2 && std::wcscmp(argv[1], L"apartments") == 0) {
     wc::RunApartmentChecks();
+  } else if (argc == 2 && std::wcscmp(argv[1], L"interface3") == 0) {
+    wc::RunInterfaceV3Checks();
   } else {
-    std::printf("usage: com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments\n");
+    std::printf(
+        "usage: com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3\n");
     return 2;
   }
   std::printf("%d failed checks\n", wc::FailureCount());

@@ -24,6 +24,31 @@ HRESULT CreateFocuser(REFIID iid, void** object);
 // DISPID of name on object; DISPID_UNKNOWN when it does not resolve.
 DISPID DispatchId(IDispatch& object, const wchar_t* name);
 
+// Arguments for late-bound calls; whoever holds them clears them (a BSTR is freed then).
+inline VARIANT Long(LONG value) {
+  VARIANT v;
+  ::VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+
+inline VARIANT Boolean(VARIANT_BOOL value) {
+  VARIANT v;
+  ::VariantInit(&v);
+  v.vt = VT_BOOL;
+  v.boolVal = value;
+  return v;
+}
+
+inline VARIANT TextArgument(const wchar_t* value) {
+  VARIANT v;
+  ::VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = ::SysAllocString(value);
+  return v;
+}
+
 // A late-bound call with the arguments given in call order (DispInvoke wants them reversed).
 HRESULT InvokeByName(IDispatch& object, const wchar_t* name, WORD flags,
                      std::vector<VARIANT> arguments, VARIANT* result, EXCEPINFO* exception);

@@ -14,22 +14,6 @@ namespace {
 
 const std::wstring kSource = L"ASCOM Focuser Driver for Pellanvord PEXTOR";
 
-VARIANT Long(LONG value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT Boolean(VARIANT_BOOL value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = value;
-  return v;
-}
-
 // The settings are absent in this run, so Link fails on reading "LEDEnabled".
 void CheckFailuresReachExcepInfo(IDispatch& focuser) {
   struct Case {
@@ -69,10 +53,7 @@ void CheckArgumentsAreRefused(IDispatch& focuser) {
     std::vector<VARIANT> arguments;
     HRESULT expected;
   };
-  VARIANT text;
-  ::VariantInit(&text);
-  text.vt = VT_BSTR;
-  text.bstrVal = ::SysAllocString(L"far");
+  VARIANT text = TextArgument(L"far");
   const Case cases[] = {
       {L"Move", DISPATCH_METHOD, {}, DISP_E_BADPARAMCOUNT},
       {L"Move", DISPATCH_METHOD, {Long(1), Long(2)}, DISP_E_BADPARAMCOUNT},

@@ -9,20 +9,10 @@
 // Arguments for late-bound calls; the caller's vector owns them (BSTRs freed by VariantClear).
 namespace pextor::hardening {
 
-inline VARIANT Long(LONG value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
+using wine_client::Long;
 
 inline VARIANT Boolean(bool value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
+  return wine_client::Boolean(value ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 inline VARIANT Double(double value) {
@@ -57,13 +47,7 @@ inline VARIANT LongLong(LONGLONG value) {
   return v;
 }
 
-inline VARIANT Text(const wchar_t* value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = ::SysAllocString(value);
-  return v;
-}
+inline VARIANT Text(const wchar_t* value) { return wine_client::TextArgument(value); }
 
 // The description of the thread's rich error info, taken (and so cleared); empty when none.
 inline std::wstring TakeErrorDescription() {
