@@ -30,6 +30,8 @@ report("Move(5000000000)", function () { focuser.Move(5000000000); });
 report("Link = NaN", function () { focuser.Link = NaN; });
 report("Link = -Infinity", function () { focuser.Link = -Infinity; });
 report("TempComp = NaN", function () { focuser.TempComp = NaN; });
+report("Connected = NaN", function () { focuser.Connected = NaN; });
+report('CommandBlind("x", NaN)', function () { focuser.CommandBlind("x", NaN); });
 
 WScript.Echo("still answering: MaxStep=" + focuser.MaxStep + " Link=" + focuser.Link +
              " IsMoving=" + focuser.IsMoving);

@@ -90,6 +90,7 @@ void CheckNonFiniteArguments(IDispatch& focuser) {
       {"Link = infinity as a single", L"Link", DISPATCH_PROPERTYPUT,
        Single(std::numeric_limits<float>::infinity())},
       {"TempComp = NaN as a date", L"TempComp", DISPATCH_PROPERTYPUT, Date(nan)},
+      {"Connected = NaN", L"Connected", DISPATCH_PROPERTYPUT, Double(nan)},
   };
   for (const Case& c : cases) {
     std::printf("%s\n", c.what);
@@ -105,6 +106,22 @@ void CheckNonFiniteArguments(IDispatch& focuser) {
     CHECK_HR(DISP_E_OVERFLOW, focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, c.flags,
                                              &params, nullptr, nullptr, nullptr));
   }
+  // The Boolean of two arguments; its index is the one reported. A text may be anything.
+  std::printf("CommandBlind(\"x\", NaN)\n");
+  VARIANT textAndRaw[] = {Double(nan), Text(L"x")};
+  DISPPARAMS two{textAndRaw, nullptr, 2, 0};
+  UINT rawError = 99;
+  CHECK_HR(DISP_E_OVERFLOW, InvokeWith(focuser, wine_client::DispatchId(focuser, L"CommandBlind"),
+                                       DISPATCH_METHOD, two, &rawError));
+  CHECK(rawError == 0);
+  std::printf("CommandBlind(NaN) is not refused as a number\n");
+  ::VariantClear(&textAndRaw[1]);
+  textAndRaw[1] = Double(nan);
+  DISPPARAMS textOnly{&textAndRaw[1], nullptr, 1, 0};
+  CHECK(InvokeWith(focuser, wine_client::DispatchId(focuser, L"CommandBlind"), DISPATCH_METHOD,
+                   textOnly, nullptr) != DISP_E_OVERFLOW);
+  ::VariantClear(&textAndRaw[0]);
+
   // A value beyond 32 bits, refused by the system's coercion, gives the same result (Wine's
   // DispInvoke leaves the argument-error index alone there).
   VARIANT beyond = Double(4294967296.0);
