@@ -15,36 +15,27 @@ inline VARIANT Boolean(bool value) {
   return wine_client::Boolean(value ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
+// A VARIANT of the given type, its value set by fill.
+template <typename Fill>
+VARIANT Made(VARTYPE type, Fill fill) {
+  VARIANT v;
+  ::VariantInit(&v);
+  v.vt = type;
+  fill(v);
+  return v;
+}
+
 inline VARIANT Double(double value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_R8;
-  v.dblVal = value;
-  return v;
+  return Made(VT_R8, [&](VARIANT& v) { v.dblVal = value; });
 }
-
 inline VARIANT Single(float value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_R4;
-  v.fltVal = value;
-  return v;
+  return Made(VT_R4, [&](VARIANT& v) { v.fltVal = value; });
 }
-
 inline VARIANT Date(double value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_DATE;
-  v.date = value;
-  return v;
+  return Made(VT_DATE, [&](VARIANT& v) { v.date = value; });
 }
-
 inline VARIANT LongLong(LONGLONG value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_I8;
-  v.llVal = value;
-  return v;
+  return Made(VT_I8, [&](VARIANT& v) { v.llVal = value; });
 }
 
 inline VARIANT Text(const wchar_t* value) { return wine_client::TextArgument(value); }
