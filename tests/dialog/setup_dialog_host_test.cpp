@@ -155,13 +155,13 @@ void SpeedCheckThenOK(Checks& checks) {
                                              "LEDEnabled= 0"};
   checks.Expect(ports.store.writes == expected, "OK writes the four settings in order");
 
-  // The next showing starts from what OK stored, with the dialog's own store kept.
+  // The next showing starts from what OK stored, in an instance (and a store) of its own.
   checks.ExpectEqual(
       Show(ports, Identity(), {"find", "values", "2.5", "1", "0", "4x", "click", "cancel", "gone"},
            checks),
       0, "error raised by the second showing");
   checks.ExpectEqual(ports.store.writes.size(), expected.size(), "writes after Cancel");
-  checks.ExpectEqual(ports.storesCreated, 1, "profile stores created");
+  checks.ExpectEqual(ports.storesCreated, 2, "profile stores created, one a showing");
 }
 
 void CancelKeepsTheStore(Checks& checks) {
