@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "check.h"
@@ -88,9 +89,8 @@ TEST_CASE(shared_controller_serves_a_call_made_from_inside_a_call_on_the_same_th
   // A library that serves messages inside a call can re-enter the driver on its thread.
   bool reentered = false;
   binding.insideOpen = [&] {
-    binding.insideOpen = nullptr;
+    if (std::exchange(reentered, true)) return;
     inner->PEXTOR_FocuserOff();
-    reentered = true;
   };
   CHECK_EQ(outer->PEXTOR_Open(), 1);
   CHECK(reentered);
