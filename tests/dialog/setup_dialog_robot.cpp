@@ -362,10 +362,15 @@ class Robot {
     return m_Checks.Expect(taken, "screenshot " + name + " was taken");
   }
 
+  // A message box of the dialog (Help's warning) disables it: that goes first.
   void CancelIfOpen() {
-    if (m_Dialog != nullptr && IsWindow(m_Dialog)) {
-      PostMessageW(Item(ids::cmdCancel), BM_CLICK, 0, 0);
+    if (m_Dialog == nullptr || !IsWindow(m_Dialog)) return;
+    const HWND box = FindWindowW(L"#32770", kErrSource);
+    if (box != nullptr && GetWindow(box, GW_OWNER) == m_Dialog) {
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      WaitFor([&] { return !IsWindow(box); }, 5s);
     }
+    PostMessageW(Item(ids::cmdCancel), BM_CLICK, 0, 0);
   }
 
   Checks& m_Checks;
