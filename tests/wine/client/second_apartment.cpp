@@ -7,8 +7,8 @@
 namespace pextor::wine_client {
 
 SecondApartment::SecondApartment(IDispatch& object, DWORD waitMilliseconds,
-                                 std::function<void(IDispatch&)> body)
-    : wait_(waitMilliseconds), body_(std::move(body)) {
+                                 std::function<void(IDispatch&)> body, HANDLE done)
+    : wait_(waitMilliseconds), body_(std::move(body)), done_(done) {
   CHECK_HR(S_OK, ::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &object, &stream_));
   thread_ = ::CreateThread(nullptr, 0, &Main, this, 0, nullptr);
   CHECK(thread_ != nullptr);
@@ -27,13 +27,17 @@ void SecondApartment::Join() {
 
 DWORD WINAPI SecondApartment::Main(void* self) {
   auto& second = *static_cast<SecondApartment*>(self);
-  const Apartment apartment;
-  ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, ::CoGetInterfaceAndReleaseStream(second.stream_, IID_IDispatch, &focuser));
-  if (!focuser) return 1;
-  ::Sleep(second.wait_);
-  second.body_(*focuser.Get());
-  second.ran_ = true;
+  {
+    const Apartment apartment;
+    ComPtr<IDispatch> focuser;
+    CHECK_HR(S_OK, ::CoGetInterfaceAndReleaseStream(second.stream_, IID_IDispatch, &focuser));
+    if (focuser) {
+      ::Sleep(second.wait_);
+      second.body_(*focuser.Get());
+      second.ran_ = true;
+    }
+  }
+  if (second.done_ != nullptr) ::SetEvent(second.done_);
   return 0;
 }
 

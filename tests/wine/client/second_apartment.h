@@ -10,10 +10,12 @@
 namespace pextor::wine_client {
 
 // A second apartment on a thread of its own: gets the object marshalled and calls body on it
-// once waitMilliseconds have passed. Joined (at the latest) when it goes.
+// once waitMilliseconds have passed, then releases it and leaves COM; after that it sets
+// done, when given. Joined (at the latest) when it goes.
 class SecondApartment {
  public:
-  SecondApartment(IDispatch& object, DWORD waitMilliseconds, std::function<void(IDispatch&)> body);
+  SecondApartment(IDispatch& object, DWORD waitMilliseconds, std::function<void(IDispatch&)> body,
+                  HANDLE done = nullptr);
   ~SecondApartment();
   SecondApartment(const SecondApartment&) = delete;
   SecondApartment& operator=(const SecondApartment&) = delete;
@@ -27,6 +29,7 @@ class SecondApartment {
 
   DWORD wait_;
   std::function<void(IDispatch&)> body_;
+  HANDLE done_;
   IStream* stream_ = nullptr;
   HANDLE thread_ = nullptr;
   bool ran_ = false;

@@ -90,21 +90,24 @@ void RunSetupReentryChecks(int showings) {
   if (!CHECK(done != nullptr)) return;
 
   for (int showing = 0; showing < showings; ++showing) {
-    SecondApartment second(*focuser.Get(), 0, [done](IDispatch& other) {
-      if (CHECK(DialogIsOpen())) {
-        const std::wstring open = L" is refused while the setup dialog is open.";
-        CheckRefused(CallByName(other, L"SetupDialog", DISPATCH_METHOD),
-                     L"Method SetupDialog" + open);
-        CheckRefused(CallByName(other, L"Move", DISPATCH_METHOD, {LongArgument(100)}),
-                     L"Method Move" + open);
-        CHECK_HR(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
-        Variant moving;
-        CHECK_HR(S_OK, CallByName(other, L"IsMoving", DISPATCH_PROPERTYGET, {}, &moving).hr);
-        CHECK((*moving).vt == VT_BOOL && (*moving).boolVal == VARIANT_FALSE);
-      }
-      ::SetEvent(done);
-    });
-    // Returns once the robot has closed the dialog, which it does only after the event.
+    SecondApartment second(
+        *focuser.Get(), 0,
+        [](IDispatch& other) {
+          if (CHECK(DialogIsOpen())) {
+            const std::wstring open = L" is refused while the setup dialog is open.";
+            CheckRefused(CallByName(other, L"SetupDialog", DISPATCH_METHOD),
+                         L"Method SetupDialog" + open);
+            CheckRefused(CallByName(other, L"Move", DISPATCH_METHOD, {LongArgument(100)}),
+                         L"Method Move" + open);
+            CHECK_HR(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
+            Variant moving;
+            CHECK_HR(S_OK, CallByName(other, L"IsMoving", DISPATCH_PROPERTYGET, {}, &moving).hr);
+            CHECK((*moving).vt == VT_BOOL && (*moving).boolVal == VARIANT_FALSE);
+          }
+        },
+        done);
+    // Returns once the robot has closed the dialog, which it does only after the event: the
+    // second apartment is gone by then, its proxy released while this thread served it.
     CHECK_HR(S_OK, CallByName(*focuser.Get(), L"SetupDialog", DISPATCH_METHOD).hr);
     second.Join();
   }
