@@ -32,9 +32,9 @@ bool IsMoving(IDispatch& focuser) {
 
 // Refused at once: the move is still running when each refusal has come back.
 void CheckMotorAndWindowRefused(IDispatch& focuser) {
-  CheckRefused(CallByName(focuser, L"Move", DISPATCH_METHOD, {LongArgument(600)}), kMoveRefused);
-  CheckRefused(CallByName(focuser, L"Move", DISPATCH_METHOD, {LongArgument(-600)}), kMoveRefused);
-  CheckRefused(CallByName(focuser, L"Move", DISPATCH_METHOD, {LongArgument(0)}), kMoveRefused);
+  CheckRefused(CallByName(focuser, L"Move", DISPATCH_METHOD, {Int32Argument(600)}), kMoveRefused);
+  CheckRefused(CallByName(focuser, L"Move", DISPATCH_METHOD, {Int32Argument(-600)}), kMoveRefused);
+  CheckRefused(CallByName(focuser, L"Move", DISPATCH_METHOD, {Int32Argument(0)}), kMoveRefused);
   CheckRefused(CallByName(focuser, L"SetupDialog", DISPATCH_METHOD), kSetupRefused);
   CHECK(IsMoving(focuser));
 }
@@ -106,16 +106,16 @@ void RunApartmentChecks() {
       CheckMotorAndWindowRefused(other);
       CHECK_HR(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
     });
-    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {LongArgument(1500)}).hr);
+    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(1500)}).hr);
     second.Join();
   });
 
   // Link let is served: motor off, LED red, closed; the move ends as it always does.
   CheckOneMove(f, -600, 2, [&] {
     SecondApartment second(f, 200, [](IDispatch& other) {
-      CHECK_HR(S_OK, CallByName(other, L"Link", DISPATCH_PROPERTYPUT, {BooleanArgument(false)}).hr);
+      CHECK_HR(S_OK, CallByName(other, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
     });
-    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {LongArgument(-600)}).hr);
+    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(-600)}).hr);
     second.Join();
   });
 
@@ -123,7 +123,7 @@ void RunApartmentChecks() {
     TimerCall::focuser = &f;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &TimerCall::Fire);
     CHECK(timer != 0);
-    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {LongArgument(300)}).hr);
+    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(300)}).hr);
     ::KillTimer(nullptr, timer);
     CHECK(TimerCall::fired);
   });

@@ -54,22 +54,6 @@ Outcome CallByName(IDispatch& object, const wchar_t* name, WORD flags,
   return outcome;
 }
 
-VARIANT LongArgument(LONG value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT BooleanArgument(bool value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
-}
-
 std::vector<LoggedCall> ReadCallLog() {
   std::vector<LoggedCall> calls;
   const char* path = std::getenv("PEXTOR_SIM_LOG");

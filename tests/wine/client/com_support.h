@@ -4,6 +4,7 @@
 #include <wrl/client.h>
 
 #include "client/com_scope.h"
+#include "client/late_bound_object.h"
 
 #include <cstdint>
 #include <string>
@@ -42,8 +43,8 @@ struct Outcome {
 Outcome CallByName(IDispatch& object, const wchar_t* name, WORD flags,
                    std::vector<VARIANT> arguments = {}, VARIANT* result = nullptr);
 
-VARIANT LongArgument(LONG value);
-VARIANT BooleanArgument(bool value);
+using client::BoolArgument;
+using client::Int32Argument;
 
 // The stand-in controller library's log (PEXTOR_SIM_LOG): "<microseconds> <EntryPoint>
 // [<argument>]" a line.

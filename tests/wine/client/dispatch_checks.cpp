@@ -14,22 +14,6 @@ namespace {
 
 const std::wstring kSource = L"ASCOM Focuser Driver for Pellanvord PEXTOR";
 
-VARIANT Long(LONG value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT Boolean(VARIANT_BOOL value) {
-  VARIANT v;
-  ::VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = value;
-  return v;
-}
-
 // The settings are absent in this run, so Link fails on reading "LEDEnabled".
 void CheckFailuresReachExcepInfo(IDispatch& focuser) {
   struct Case {
@@ -54,7 +38,7 @@ void CheckFailuresReachExcepInfo(IDispatch& focuser) {
     ExceptionInfo info;
     Variant result;
     std::vector<VARIANT> arguments;
-    if (c.flags == DISPATCH_PROPERTYPUT) arguments.push_back(Boolean(VARIANT_TRUE));
+    if (c.flags == DISPATCH_PROPERTYPUT) arguments.push_back(BoolArgument(true));
     CHECK_HR(DISP_E_EXCEPTION, InvokeByName(focuser, c.member, c.flags, arguments, &result, &info));
     CHECK_HR(c.scode, info.scode);
     CHECK(Text(info.bstrSource) == kSource);
@@ -75,9 +59,9 @@ void CheckArgumentsAreRefused(IDispatch& focuser) {
   text.bstrVal = ::SysAllocString(L"far");
   const Case cases[] = {
       {L"Move", DISPATCH_METHOD, {}, DISP_E_BADPARAMCOUNT},
-      {L"Move", DISPATCH_METHOD, {Long(1), Long(2)}, DISP_E_BADPARAMCOUNT},
-      {L"Halt", DISPATCH_METHOD, {Long(1)}, DISP_E_BADPARAMCOUNT},
-      {L"Absolute", DISPATCH_PROPERTYGET, {Long(1)}, DISP_E_BADPARAMCOUNT},
+      {L"Move", DISPATCH_METHOD, {Int32Argument(1), Int32Argument(2)}, DISP_E_BADPARAMCOUNT},
+      {L"Halt", DISPATCH_METHOD, {Int32Argument(1)}, DISP_E_BADPARAMCOUNT},
+      {L"Absolute", DISPATCH_PROPERTYGET, {Int32Argument(1)}, DISP_E_BADPARAMCOUNT},
       {L"Move", DISPATCH_METHOD, {text}, DISP_E_TYPEMISMATCH},
       {L"Focus", DISPATCH_METHOD, {}, DISP_E_UNKNOWNNAME},
   };

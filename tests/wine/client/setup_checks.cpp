@@ -97,7 +97,7 @@ void RunSetupReentryChecks(int showings) {
             const std::wstring open = L" is refused while the setup dialog is open.";
             CheckRefused(CallByName(other, L"SetupDialog", DISPATCH_METHOD),
                          L"Method SetupDialog" + open);
-            CheckRefused(CallByName(other, L"Move", DISPATCH_METHOD, {LongArgument(100)}),
+            CheckRefused(CallByName(other, L"Move", DISPATCH_METHOD, {Int32Argument(100)}),
                          L"Method Move" + open);
             CHECK_HR(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
             Variant moving;

@@ -34,16 +34,16 @@ void RunSharedLibraryChecks() {
       CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &first));
       if (!first) return;
       CHECK_HR(S_OK,
-               CallByName(*first.Get(), L"Link", DISPATCH_PROPERTYPUT, {BooleanArgument(true)}).hr);
+               CallByName(*first.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
     }
     CHECK((LibraryStatus() & kOpenBit) != 0);
 
     ComPtr<IDispatch> second;
     CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &second));
     if (!second) return;
-    CHECK_HR(S_OK, CallByName(*second.Get(), L"Move", DISPATCH_METHOD, {LongArgument(100)}).hr);
+    CHECK_HR(S_OK, CallByName(*second.Get(), L"Move", DISPATCH_METHOD, {Int32Argument(100)}).hr);
     CHECK_HR(S_OK,
-             CallByName(*second.Get(), L"Link", DISPATCH_PROPERTYPUT, {BooleanArgument(false)}).hr);
+             CallByName(*second.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
     second.Reset();
     ::CoFreeUnusedLibrariesEx(0, 0);
     CHECK(::GetModuleHandleW(L"PEXTOR_ASCOM.dll") == nullptr);
