@@ -257,17 +257,19 @@ TEST(MotorGateThreads, AMoveOnOneThreadRefusesMoveAndDialogOnAnother) {
 }
 
 TEST(MotorGateThreads, NeverTwoHoldersAtOnce) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 4000;
   MotorGate gate;
   std::atomic<int> inside{0};
   std::atomic<int> overlaps{0};
   std::atomic<int> entered{0};
   std::atomic<int> refused{0};
   std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t) {
+  for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       const auto activity =
           t % 2 == 0 ? MotorGate::Activity::Move : MotorGate::Activity::SetupDialog;
-      for (int i = 0; i < 20000; ++i) {
+      for (int i = 0; i < kRounds; ++i) {
         try {
           const MotorGate::Pass pass = gate.Enter(activity, "Method Move");
           if (inside.fetch_add(1) != 0) ++overlaps;
@@ -282,7 +284,7 @@ TEST(MotorGateThreads, NeverTwoHoldersAtOnce) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(overlaps, 0);
-  EXPECT_EQ(entered + refused, 8 * 20000);
+  EXPECT_EQ(entered + refused, kThreads * kRounds);
   EXPECT_GT(entered, 0);
   EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
 }

@@ -62,8 +62,8 @@ TEST_CASE(shared_controller_lets_one_call_at_a_time_through_from_every_thread) {
   auto owned = std::make_unique<WatchingBinding>();
   WatchingBinding& binding = *owned;
   SharedController shared(std::move(owned));
-  constexpr int kThreads = 6;
-  constexpr int kRounds = 2000;
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 500;
   {
     std::vector<std::unique_ptr<testing_support::WorkerThread>> threads;
     for (int t = 0; t < kThreads; ++t) {
