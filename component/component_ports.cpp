@@ -2,11 +2,16 @@
 
 #include "component_identity.h"
 #include "module.h"
+#include "process_controller.h"
 #include "setup/win32/setup_dialog_runner.h"
 
 namespace pextor::component {
 
 ComponentPorts::ComponentPorts() : WindowsPorts(ModulePath().parent_path()) {}
+
+std::unique_ptr<Controller> ComponentPorts::CreateController() {
+  return ShareProcessController([this] { return WindowsPorts::CreateController(); });
+}
 
 void ComponentPorts::ShowSetupDialog(std::string_view driverId) {
   RunSetupDialog(ModuleHandle(), ComponentIdentity(), *this, driverId);

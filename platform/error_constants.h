@@ -17,6 +17,8 @@ inline constexpr std::int32_t ErrNotImplemented = static_cast<std::int32_t>(0x80
 inline constexpr std::int32_t ErrNotConnected = static_cast<std::int32_t>(0x80040401u);
 // The ASCOM standard's number for an action the driver does not know.
 inline constexpr std::int32_t ErrActionNotImplemented = static_cast<std::int32_t>(0x8004040Cu);
+// The ASCOM standard's "invalid operation": a call the driver cannot serve at this moment.
+inline constexpr std::int32_t ErrInvalidOperation = static_cast<std::int32_t>(0x8004040Bu);
 // Driver-specific range of the ASCOM standard.
 inline constexpr std::int32_t ErrMoveOutOfRange = static_cast<std::int32_t>(0x80040500u);
 
@@ -42,6 +44,10 @@ inline constexpr std::string_view MsgSubscriptOutOfRange = "Subscript out of ran
 inline constexpr std::string_view MsgFileNotFound = "File not found: ";
 inline constexpr std::string_view MsgDllLoad = "Error in loading DLL ";
 inline constexpr std::string_view MsgDllEntryPoint = "Can't find DLL entry point ";
+// A call refused while the process's one Move or setup dialog is in progress.
+inline constexpr std::string_view MsgRefusedWhile = " is refused while ";
+inline constexpr std::string_view MsgMoveInProgress = "a Move is in progress";
+inline constexpr std::string_view MsgSetupDialogOpen = "the setup dialog is open";
 
 inline ErrorRecord MakeError(std::int32_t number, std::string description) {
   return ErrorRecord(number, std::string(ErrSource), std::move(description));
@@ -61,6 +67,12 @@ inline ErrorRecord NotConnected(std::string_view accessorText) {
 inline ErrorRecord ActionNotImplemented(std::string_view actionName) {
   return MakeError(ErrActionNotImplemented, "Method Action \"" + std::string(actionName) + "\"" +
                                                 std::string(MsgNotImplemented));
+}
+
+// memberText as for NotImplemented; inProgress one of the Msg...InProgress/Open texts.
+inline ErrorRecord Refused(std::string_view memberText, std::string_view inProgress) {
+  return MakeError(ErrInvalidOperation, std::string(memberText) + std::string(MsgRefusedWhile) +
+                                            std::string(inProgress) + ".");
 }
 
 inline ErrorRecord TypeMismatch() {

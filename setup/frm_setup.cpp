@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/error_constants.h"
+#include "platform/path_text.h"
 #include "platform/user_locale.h"
 #include "settings/settings.h"
 
@@ -137,7 +138,7 @@ void frmSetup::cmdCancel_Click() {
 
 void frmSetup::cmdHelp_Click() {
   Guarded([this] {
-    const std::string path = m_Identity->folder.string() + std::string(kHelpFile);
+    const std::string path = Utf8Path(m_Identity->folder) + std::string(kHelpFile);
     const int answer = m_Shell->OpenDocument(path);
     if (answer >= 1 && answer <= 32) {
       m_View->ShowMessageBox({.text = std::string(kNoBrowser),

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "setup/win32/setup_control_ids.h"
 
@@ -69,7 +70,20 @@ constexpr std::array<ExpectedControl, 14> kExpected = {{
     {"Image2", ids::Image2, Kind::Picture, L"", {8, 8, 56, 64}, false, false},
 }};
 
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+// An action's text; "%uXXXX" stands for the UTF-16 unit XXXX (hex), so that a command line
+// in any code page can name any character.
+std::wstring Widen(const std::string& text) {
+  std::wstring wide;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "%u") == 0 && i + 6 <= text.size()) {
+      wide.push_back(static_cast<wchar_t>(std::stoul(text.substr(i + 2, 4), nullptr, 16)));
+      i += 5;
+    } else {
+      wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(text[i])));
+    }
+  }
+  return wide;
+}
 
 // WM_GETTEXT, which also reads the controls of another process.
 std::wstring TextOf(HWND window) {
@@ -169,6 +183,9 @@ class Robot {
         ok = m_Checks.Expect(
             WaitFor([this] { return !IsWindow(m_Dialog) || !IsWindowVisible(m_Dialog); }, 10s),
             "the dialog has closed");
+      } else if (action == "await") {
+        ok = Await(argument(1));
+        i += 1;
       } else if (action == "screenshot") {
         ok = Screenshot(argument(1));
         i += 1;
@@ -318,6 +335,14 @@ class Robot {
     return m_Checks.Expect(IsWindowVisible(m_Dialog) != FALSE, "the dialog stays open") && closed;
   }
 
+  // The program that shows the dialog sets the named event when it is ready for the user.
+  bool Await(const std::string& name) {
+    const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, Widen(name).c_str());
+    const bool set = event != nullptr && WaitForSingleObject(event, 20000) == WAIT_OBJECT_0;
+    if (event != nullptr) CloseHandle(event);
+    return m_Checks.Expect(set, "the program set the event " + name);
+  }
+
   // The test script watches PEXTOR_SHOT_DIR for NAME.request ("left top width height" on the
   // screen), takes the picture and removes the request.
   bool Screenshot(const std::string& name) {
@@ -337,10 +362,15 @@ class Robot {
     return m_Checks.Expect(taken, "screenshot " + name + " was taken");
   }
 
+  // A message box of the dialog (Help's warning) disables it: that goes first.
   void CancelIfOpen() {
-    if (m_Dialog != nullptr && IsWindow(m_Dialog)) {
-      PostMessageW(Item(ids::cmdCancel), BM_CLICK, 0, 0);
+    if (m_Dialog == nullptr || !IsWindow(m_Dialog)) return;
+    const HWND box = FindWindowW(L"#32770", kErrSource);
+    if (box != nullptr && GetWindow(box, GW_OWNER) == m_Dialog) {
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      WaitFor([&] { return !IsWindow(box); }, 5s);
     }
+    PostMessageW(Item(ids::cmdCancel), BM_CLICK, 0, 0);
   }
 
   Checks& m_Checks;

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # One SetupDialog case through COM: the script client setup_client.vbs runs under Wine's
-# cscript in a virtual desktop on a private X server, while setup_dialog_robot plays the
-# user of the dialog it opens.
-#   setup_com_case.sh --log NAME --robot "ACTIONS" [--out LINE]... [--call CALL]... -- COMMANDS...
+# cscript (or, with --com-client, the C++ client com_client.exe of the staged component) in a
+# virtual desktop on a private X server, while setup_dialog_robot plays the user of the
+# dialog it opens.
+#   setup_com_case.sh --log NAME --robot "ACTIONS" [--com-client yes] [--out LINE]...
+#                     [--call CALL]... -- COMMANDS...
 # Passes when the robot's actions and checks pass, the client's output equals the --out
 # lines, and the stand-in controller library logged exactly the --call entry points.
 # From the test: PEXTOR_WINE, PEXTOR_PREFIX, PEXTOR_CSCRIPT (the prefix's script host of
-# this bitness), PEXTOR_ROBOT_EXE, PEXTOR_ARTIFACTS, PEXTOR_PROFILE_KEY.
+# this bitness), PEXTOR_ROBOT_EXE, PEXTOR_ARTIFACTS, PEXTOR_PROFILE_KEY, PEXTOR_STAGE.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -16,12 +18,13 @@ fail() {
 }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-log_name="" actions=""
+log_name="" actions="" com_client=""
 expected_out=() expected_calls=()
 while [ "$1" != -- ]; do
   case $1 in
     --log) log_name=$2 ;;
     --robot) actions=$2 ;;
+    --com-client) com_client=$2 ;;
     --out) expected_out+=("$2") ;;
     --call) expected_calls+=("$2") ;;
     *) fail "unknown option $1" ;;
@@ -39,14 +42,18 @@ export PEXTOR_SIM_LOG PEXTOR_ROBOT=$PEXTOR_ROBOT_EXE PEXTOR_ROBOT_ACTIONS=$actio
 PEXTOR_SIM_LOG=$(winpath "$sim_log")
 
 # Into a file, not a pipe: what was printed is there even when the run is stopped. A dialog
-# nobody closes would block the client for ever: after 30 s timeout signals the whole
+# nobody closes would block the client for ever: after 45 s timeout signals the whole
 # process group, so the scripts' traps still end Xvfb and the Wine session (a test stopped
 # by ctest's own limit gets no chance to clean up).
 out_file=$logs/$log_name.out
+if [ -n "$com_client" ]; then
+  client=("$PEXTOR_STAGE/com_client.exe" "$@")
+else
+  client=("$PEXTOR_CSCRIPT" //nologo "$(winpath "$here/setup_client.vbs")" "$@")
+fi
 status=0
-timeout 30 "$here/../dialog/run-dialog-test.sh" "$PEXTOR_WINE" "$PEXTOR_PREFIX" "$PEXTOR_ARTIFACTS" \
-  "$PEXTOR_CSCRIPT" //nologo "$(winpath "$here/setup_client.vbs")" "$@" >"$out_file" 2>&1 \
-  || status=$?
+timeout 45 "$here/../dialog/run-dialog-test.sh" "$PEXTOR_WINE" "$PEXTOR_PREFIX" "$PEXTOR_ARTIFACTS" \
+  "${client[@]}" >"$out_file" 2>&1 || status=$?
 output=$(tr -d '\r' <"$out_file")
 printf '%s\n' "$output"
 [ "$status" -eq 0 ] || fail "the client or the robot failed (exit $status)"
