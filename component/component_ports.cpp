@@ -8,8 +8,8 @@ namespace pextor::component {
 
 ComponentPorts::ComponentPorts() : WindowsPorts(ModulePath().parent_path()) {}
 
-void ComponentPorts::ShowSetupDialog(std::string_view driverId) {
-  RunSetupDialog(ModuleHandle(), ComponentIdentity(), *this, driverId);
+SetupDialogResult ComponentPorts::ShowSetupDialog(std::string_view driverId) {
+  return RunSetupDialog(ModuleHandle(), ComponentIdentity(), *this, driverId);
 }
 
 }  // namespace pextor::component

@@ -11,7 +11,7 @@ namespace pextor::component {
 class ComponentPorts final : public WindowsPorts {
  public:
   ComponentPorts();
-  void ShowSetupDialog(std::string_view driverId) override;
+  SetupDialogResult ShowSetupDialog(std::string_view driverId) override;
 };
 
 }  // namespace pextor::component

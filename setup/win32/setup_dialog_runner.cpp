@@ -9,8 +9,8 @@
 
 namespace pextor {
 
-void RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& ports,
-                    std::string_view driverId) {
+SetupDialogResult RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& ports,
+                                 std::string_view driverId) {
   thread_local std::unique_ptr<frmSetup> dialog;
   if (!dialog) dialog = std::make_unique<frmSetup>();
   dialog->m_DriverID = driverId;
@@ -24,6 +24,7 @@ void RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& 
   }
   dialog->Unload();
   if (const std::exception_ptr failure = dialog->TakeFailure()) std::rethrow_exception(failure);
+  return dialog->Stored() ? SetupDialogResult::Stored : SetupDialogResult::Cancelled;
 }
 
 }  // namespace pextor

@@ -13,7 +13,8 @@ namespace pextor {
 // and kept (with its profile store); driverId becomes its m_DriverID before it loads.
 // While it runs, the modal loop serves calls queued for the thread. A failure inside the
 // dialog is raised here, after it has closed. module holds the dialog's resources.
-void RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& ports,
-                    std::string_view driverId);
+// Answers whether OK stored the settings.
+SetupDialogResult RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& ports,
+                                 std::string_view driverId);
 
 }  // namespace pextor

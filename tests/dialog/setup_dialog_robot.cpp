@@ -17,8 +17,11 @@ using namespace std::chrono_literals;
 
 constexpr const wchar_t* kTitle = L"Pellanvord PEXTOR ASCOM Setup v1.3.0";
 constexpr const wchar_t* kErrSource = L"ASCOM Focuser Driver for Pellanvord PEXTOR";
-constexpr const wchar_t* kNoBrowser =
-    L"It doesn't appear that you have a web browser installed on your system.";
+// The system's words, then where the page is, so that it can be opened by hand.
+constexpr std::wstring_view kNoBrowser =
+    L"It doesn't appear that you have a web browser installed on your system.\n\n"
+    L"The help page is the file ";
+constexpr std::wstring_view kHelpPage = L"\\PEXTOR_ASCOM.htm";
 
 enum class Kind { PushButton, CheckBox, Option, Frame, Label, Picture, TextBox };
 
@@ -298,13 +301,17 @@ class Robot {
     for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
       const auto style = static_cast<DWORD>(GetWindowLongPtrW(c, GWL_STYLE));
       if (ClassOf(c) == L"STATIC" && (style & SS_TYPEMASK) == SS_ICON) icon = true;
-      if (ClassOf(c) == L"STATIC" && TextOf(c) == kNoBrowser) text = true;
+      if (ClassOf(c) == L"STATIC" && TextOf(c).starts_with(kNoBrowser) &&
+          TextOf(c).ends_with(kHelpPage) &&
+          TextOf(c).size() > kNoBrowser.size() + kHelpPage.size()) {
+        text = true;
+      }
       if (ClassOf(c) == L"BUTTON" && IsWindowVisible(c)) {
         m_Checks.Expect(okButton == nullptr, "the message box has one button");
         okButton = c;
       }
     }
-    m_Checks.Expect(text, "the message box says there is no web browser");
+    m_Checks.Expect(text, "the message box says there is no web browser and names the page");
     m_Checks.Expect(icon, "the message box shows an icon");
     m_Checks.Expect(GetWindow(box, GW_OWNER) == m_Dialog, "the message box is the dialog's");
     if (!m_Checks.Expect(okButton != nullptr && GetDlgCtrlID(okButton) == IDOK,

@@ -6,7 +6,7 @@
 # Passes when the robot's actions and checks pass, the client's output equals the --out
 # lines, and the stand-in controller library logged exactly the --call entry points.
 # From the test: PEXTOR_WINE, PEXTOR_PREFIX, PEXTOR_CSCRIPT (the prefix's script host of
-# this bitness), PEXTOR_ROBOT_EXE, PEXTOR_ARTIFACTS, PEXTOR_PROFILE_KEY.
+# this bitness), PEXTOR_ROBOT_EXE, PEXTOR_ARTIFACTS, PEXTOR_PROFILE_KEY, PEXTOR_STAGE.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -16,7 +16,7 @@ fail() {
 }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-log_name="" actions=""
+log_name="" actions="" without_library=""
 expected_out=() expected_calls=()
 while [ "$1" != -- ]; do
   case $1 in
@@ -24,6 +24,7 @@ while [ "$1" != -- ]; do
     --robot) actions=$2 ;;
     --out) expected_out+=("$2") ;;
     --call) expected_calls+=("$2") ;;
+    --without-library) without_library=$2 ;;
     *) fail "unknown option $1" ;;
   esac
   shift 2
@@ -35,8 +36,20 @@ mkdir -p "$logs"
 sim_log=$logs/$log_name.log
 rm -f "$sim_log"
 touch "$sim_log"
-export PEXTOR_SIM_LOG PEXTOR_ROBOT=$PEXTOR_ROBOT_EXE PEXTOR_ROBOT_ACTIONS=$actions
+export PEXTOR_SIM_LOG
 PEXTOR_SIM_LOG=$(winpath "$sim_log")
+if [ -n "$actions" ]; then
+  export PEXTOR_ROBOT=$PEXTOR_ROBOT_EXE PEXTOR_ROBOT_ACTIONS=$actions
+fi
+
+# The library goes aside for the run and comes back however the run ends.
+library=$PEXTOR_STAGE/PellanvordPEXTOR_DLL.dll
+if [ -n "$without_library" ]; then
+  mv "$library" "$library.aside"
+  trap 'mv "$library.aside" "$library"' EXIT
+fi
+searched="$(winpath "$PEXTOR_STAGE"); C:\windows\system32"
+expected_out=("${expected_out[@]//@SEARCHED@/$searched}")
 
 # Into a file, not a pipe: what was printed is there even when the run is stopped. A dialog
 # nobody closes would block the client for ever: after 30 s timeout signals the whole
