@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "launcher/win32/launcher_control_ids.h"
 #include "setup/win32/setup_control_ids.h"
 
 namespace pextor::dialog_test {
@@ -173,8 +174,17 @@ class Robot {
             WaitFor([this] { return !IsWindow(m_Dialog) || !IsWindowVisible(m_Dialog); }, 10s),
             "the dialog has closed");
       } else if (action == "screenshot") {
-        ok = Screenshot(argument(1));
+        ok = Screenshot(m_Dialog, argument(1));
         i += 1;
+      } else if (action == "launcher-test") {
+        ok = LauncherTest();
+      } else if (action == "launcher-report") {
+        ok = LauncherReport();
+      } else if (action == "launcher-screenshot") {
+        ok = FindLauncher() && Screenshot(m_Launcher, argument(1));
+        i += 1;
+      } else if (action == "launcher-close") {
+        ok = LauncherClose();
       } else {
         ok = m_Checks.Expect(false, "unknown robot action " + action);
       }
@@ -325,14 +335,67 @@ class Robot {
     return m_Checks.Expect(IsWindowVisible(m_Dialog) != FALSE, "the dialog stays open") && closed;
   }
 
+  bool FindLauncher() {
+    const bool found = WaitFor(
+        [this] {
+          m_Launcher = FindWindowW(L"#32770", L"" PEXTOR_LAUNCHER_TITLE);
+          return m_Launcher != nullptr && IsWindowVisible(m_Launcher);
+        },
+        10s);
+    return m_Checks.Expect(found, "a visible window titled " PEXTOR_LAUNCHER_TITLE);
+  }
+
+  HWND LauncherItem(int id) const { return GetDlgItem(m_Launcher, id); }
+  bool Enabled(int id) const { return IsWindowEnabled(LauncherItem(id)) != FALSE; }
+
+  // Presses Run motor test once the launcher offers it, and waits for the test's last word.
+  bool LauncherTest() {
+    if (!FindLauncher()) return false;
+    const bool offered = WaitFor([this] { return Enabled(IDC_LAUNCHER_RUN_MOTOR_TEST); }, 10s);
+    if (!m_Checks.Expect(offered, "Run motor test is enabled")) return false;
+    PostMessageW(LauncherItem(IDC_LAUNCHER_RUN_MOTOR_TEST), BM_CLICK, 0, 0);
+    const bool ended = WaitFor(
+        [this] {
+          const std::wstring report = TextOf(LauncherItem(IDC_LAUNCHER_REPORT));
+          return (report.find(L"The motor test passed") != std::wstring::npos ||
+                  report.find(L"The motor test failed") != std::wstring::npos ||
+                  report.find(L"The motor test stopped") != std::wstring::npos) &&
+                 Enabled(IDC_LAUNCHER_RUN_MOTOR_TEST);
+        },
+        15s);
+    return m_Checks.Expect(ended, "the motor test ends and the buttons come back");
+  }
+
+  // Prints the launcher's report, one "launcher: LINE" a line, for the test to compare.
+  bool LauncherReport() {
+    if (!FindLauncher()) return false;
+    std::wstring report = TextOf(LauncherItem(IDC_LAUNCHER_REPORT));
+    std::size_t start = 0;
+    while (start < report.size()) {
+      std::size_t end = report.find(L"\r\n", start);
+      if (end == std::wstring::npos) end = report.size();
+      std::printf("launcher: %ls\n", report.substr(start, end - start).c_str());
+      start = end + 2;
+    }
+    std::fflush(stdout);
+    return true;
+  }
+
+  bool LauncherClose() {
+    if (!FindLauncher()) return false;
+    PostMessageW(LauncherItem(IDCANCEL), BM_CLICK, 0, 0);
+    return m_Checks.Expect(WaitFor([this] { return !IsWindow(m_Launcher); }, 10s),
+                           "the launcher closes");
+  }
+
   // The test script watches PEXTOR_SHOT_DIR for NAME.request ("left top width height" on the
   // screen), takes the picture and removes the request.
-  bool Screenshot(const std::string& name) {
+  bool Screenshot(HWND window, const std::string& name) {
     const char* folder = std::getenv("PEXTOR_SHOT_DIR");
     if (folder == nullptr || *folder == '\0') return true;
     Sleep(300);  // let the window finish painting
     RECT r = {};
-    GetWindowRect(m_Dialog, &r);
+    GetWindowRect(window, &r);
     const std::filesystem::path request = std::filesystem::path(folder) / (name + ".request");
     {
       std::ofstream out(request.string() + ".part");
@@ -348,10 +411,17 @@ class Robot {
     if (m_Dialog != nullptr && IsWindow(m_Dialog)) {
       PostMessageW(Item(ids::cmdCancel), BM_CLICK, 0, 0);
     }
+    // The launcher takes Close only between its steps.
+    HWND launcher = FindWindowW(L"#32770", L"" PEXTOR_LAUNCHER_TITLE);
+    if (launcher != nullptr) {
+      WaitFor([&] { return IsWindowEnabled(GetDlgItem(launcher, IDCANCEL)) != FALSE; }, 5s);
+      PostMessageW(launcher, WM_COMMAND, IDCANCEL, 0);
+    }
   }
 
   Checks& m_Checks;
   HWND m_Dialog = nullptr;
+  HWND m_Launcher = nullptr;
 };
 
 }  // namespace

@@ -21,6 +21,11 @@ namespace pextor::dialog_test {
 //   gone                      the dialog has closed (up to 10 s)
 //   screenshot NAME           asks the test script for a screenshot of the dialog, when
 //                             PEXTOR_SHOT_DIR names a folder the script watches
+// and of the launcher "PEXTOR Focuser Setup" shown by another program:
+//   launcher-test             press Run motor test once it is enabled; wait for the end
+//   launcher-report           print the launcher's report, each line as "launcher: LINE"
+//   launcher-screenshot NAME  as screenshot, of the launcher's window
+//   launcher-close            press Close; the launcher's window goes
 // After a failed action the rest is skipped and an open dialog is cancelled, so the
 // program that shows it never waits for ever.
 bool RunRobot(const std::vector<std::string>& actions, Checks& checks);

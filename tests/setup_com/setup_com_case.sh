@@ -57,14 +57,21 @@ expected_out=("${expected_out[@]//@SEARCHED@/$searched}")
 # by ctest's own limit gets no chance to clean up).
 out_file=$logs/$log_name.out
 status=0
+client=("$PEXTOR_CSCRIPT" //nologo "$(winpath "$here/setup_client.vbs")" "$@")
+if [ "$*" = launcher ]; then
+  # The launcher starts from an empty store, as after a first installation.
+  "$here/../support/wine-run.sh" "$PEXTOR_PREFIX" "$PEXTOR_WINE" "${client[@]:0:3}" clear \
+    >"$logs/$log_name.clear" 2>&1 || fail "clearing the store failed"
+  client=("$PEXTOR_STAGE/PEXTOR_Focuser_Setup.exe")
+fi
 timeout 30 "$here/../dialog/run-dialog-test.sh" "$PEXTOR_WINE" "$PEXTOR_PREFIX" "$PEXTOR_ARTIFACTS" \
-  "$PEXTOR_CSCRIPT" //nologo "$(winpath "$here/setup_client.vbs")" "$@" >"$out_file" 2>&1 \
-  || status=$?
+  "${client[@]}" >"$out_file" 2>&1 || status=$?
 output=$(tr -d '\r' <"$out_file")
 printf '%s\n' "$output"
 [ "$status" -eq 0 ] || fail "the client or the robot failed (exit $status)"
 
-# The robot reports PASS, FAILED and "FAIL <check>"; the rest is the client's.
+# The robot reports PASS, FAILED and "FAIL <check>"; the rest is the client's (for the
+# launcher: the robot's "launcher: " lines).
 client_out=$(printf '%s\n' "$output" | grep -Ev '^(PASS|FAILED|FAIL .*)$' || true)
 diff -u <(printf '%s\n' "${expected_out[@]}") <(printf '%s\n' "$client_out") \
   || fail "client output differs"
