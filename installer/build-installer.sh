@@ -2,7 +2,7 @@
 # Builds the installer from a 64-bit and a 32-bit build tree:
 #   installer/build-installer.sh WIN64_BUILD WIN32_BUILD OUT
 # OUT receives what a release ships: x64/ and x86/ (PEXTOR_ASCOM.dll, stripped, with the
-# help page), simulator/x64/ and simulator/x86/ (the stand-in PellanvordPEXTOR_DLL.dll),
+# help page and the launcher PEXTOR_Focuser_Setup.exe), simulator/x64/ and simulator/x86/ (the stand-in PellanvordPEXTOR_DLL.dll),
 # and PEXTOR-Focuser-<version>-setup.exe, which packs exactly these files, and SHA256SUMS,
 # the checksums of all of them. Two runs for the same commit give the same bytes. The version is
 # the project's VERSION as the build trees were configured with it, the same source as the
@@ -36,19 +36,21 @@ source_date() { cat "$1/source_date_epoch.txt" 2>/dev/null; }
 epoch=$(source_date "$build64")
 [[ $epoch =~ ^[0-9]+$ ]] || fail "no source_date_epoch.txt in $build64 (configured before it existed?)"
 [ "$(source_date "$build32")" = "$epoch" ] ||
-  fail "$build64 and $build32 were configured for different commits"
+  fail "$build64 and $build32 were configured at different commits: configure both again (cmake --preset win64 && cmake --preset win32)"
 # strip writes this, not the time it runs, into the PE headers of the files it makes.
 export SOURCE_DATE_EPOCH=$epoch
 
 # stage ARCH BUILD STRIP
 stage() {
   local arch=$1 build=$2 strip=$3 file
-  for file in "$build/component/PEXTOR_ASCOM.dll" "$build/simulator/PellanvordPEXTOR_DLL.dll"; do
+  for file in "$build/component/PEXTOR_ASCOM.dll" "$build/simulator/PellanvordPEXTOR_DLL.dll" \
+    "$build/launcher/PEXTOR_Focuser_Setup.exe"; do
     [ -f "$file" ] || fail "$file is missing: build that tree first"
   done
   mkdir -p "$out/$arch" "$out/simulator/$arch"
   "$strip" --strip-all -o "$out/$arch/PEXTOR_ASCOM.dll" "$build/component/PEXTOR_ASCOM.dll"
   cp "$root/setup/PEXTOR_ASCOM.htm" "$out/$arch/"
+  "$strip" --strip-all -o "$out/$arch/PEXTOR_Focuser_Setup.exe" "$build/launcher/PEXTOR_Focuser_Setup.exe"
   "$strip" --strip-all -o "$out/simulator/$arch/PellanvordPEXTOR_DLL.dll" \
     "$build/simulator/PellanvordPEXTOR_DLL.dll"
 }

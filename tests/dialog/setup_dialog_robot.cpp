@@ -185,6 +185,8 @@ class Robot {
         i += 1;
       } else if (action == "launcher-close") {
         ok = LauncherClose();
+      } else if (action == "installer-finish") {
+        ok = InstallerFinish();
       } else {
         ok = m_Checks.Expect(false, "unknown robot action " + action);
       }
@@ -381,6 +383,64 @@ class Robot {
     return true;
   }
 
+  // Walks the installer's pages with Next up to the finish page, checks its two options
+  // (the launcher ticked, the help page not) and presses Finish.
+  bool InstallerFinish() {
+    HWND wizard = nullptr;
+    HWND run = nullptr;
+    HWND readme = nullptr;
+    const bool finishPage = WaitFor(
+        [&] {
+          // The caption changes from page to page ("... Setup", "... Setup: Installing").
+          DescendantSearch search{L"Pellanvord PEXTOR Focus Motor Controller Setup", nullptr};
+          EnumWindows(&Robot::MatchDescendant, reinterpret_cast<LPARAM>(&search));
+          wizard = search.found;
+          if (wizard == nullptr || !IsWindowVisible(wizard)) return false;
+          run = FindDescendant(wizard, L"Start PEXTOR Focuser Setup");
+          readme = FindDescendant(wizard, L"Show the driver's help page");
+          if (run != nullptr && IsWindowVisible(run)) return true;
+          // Posted, not sent: the installer may be busy for long with what the page
+          // starts. One press a page: the next is made once the button's text changed.
+          // The last page comes by itself and must not be passed over with Finish.
+          HWND next = GetDlgItem(wizard, 1);
+          const std::wstring label = next != nullptr ? TextOf(next) : L"";
+          if (next != nullptr && IsWindowEnabled(next) && label != L"&Finish" &&
+              label != m_PressedLabel) {
+            m_PressedLabel = label;
+            PostMessageW(next, BM_CLICK, 0, 0);
+          } else if (label != m_PressedLabel) {
+            m_PressedLabel.clear();
+          }
+          return false;
+        },
+        60s);
+    if (!m_Checks.Expect(finishPage, "the installer reaches its finish page")) return false;
+    m_Checks.Expect(SendMessageW(run, BM_GETCHECK, 0, 0) == BST_CHECKED,
+                    "the finish page offers PEXTOR Focuser Setup, ticked");
+    m_Checks.Expect(readme != nullptr && SendMessageW(readme, BM_GETCHECK, 0, 0) == BST_UNCHECKED,
+                    "the help page is offered unticked");
+    PostMessageW(GetDlgItem(wizard, 1), BM_CLICK, 0, 0);
+    return m_Checks.Expect(WaitFor([&] { return !IsWindow(wizard); }, 10s),
+                           "the installer closes with Finish");
+  }
+
+  // The first window below parent (or on the desktop) whose text starts with prefix.
+  struct DescendantSearch {
+    std::wstring_view prefix;
+    HWND found;
+  };
+  static BOOL CALLBACK MatchDescendant(HWND child, LPARAM data) {
+    auto* search = reinterpret_cast<DescendantSearch*>(data);
+    if (!TextOf(child).starts_with(search->prefix)) return TRUE;
+    search->found = child;
+    return FALSE;
+  }
+  static HWND FindDescendant(HWND parent, std::wstring_view prefix) {
+    DescendantSearch search{prefix, nullptr};
+    EnumChildWindows(parent, &Robot::MatchDescendant, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
   bool LauncherClose() {
     if (!FindLauncher()) return false;
     PostMessageW(LauncherItem(IDCANCEL), BM_CLICK, 0, 0);
@@ -422,6 +482,7 @@ class Robot {
   Checks& m_Checks;
   HWND m_Dialog = nullptr;
   HWND m_Launcher = nullptr;
+  std::wstring m_PressedLabel;  // of the installer's Next button when the robot pressed it
 };
 
 }  // namespace

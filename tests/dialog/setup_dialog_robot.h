@@ -26,6 +26,9 @@ namespace pextor::dialog_test {
 //   launcher-report           print the launcher's report, each line as "launcher: LINE"
 //   launcher-screenshot NAME  as screenshot, of the launcher's window
 //   launcher-close            press Close; the launcher's window goes
+// and of the installer shown without /S:
+//   installer-finish          Next through every page; on the finish page the launcher is
+//                             offered ticked and the help page unticked; press Finish
 // After a failed action the rest is skipped and an open dialog is cancelled, so the
 // program that shows it never waits for ever.
 bool RunRobot(const std::vector<std::string>& actions, Checks& checks);
