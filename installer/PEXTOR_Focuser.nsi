@@ -268,12 +268,12 @@ Function un.onInit
   ${EndIf}
 FunctionEnd
 
-; The small description box holds two short lines.
+; The small description box holds two lines of about 45 characters.
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecDriver} "The driver for 32-bit and 64-bit ASCOM \
-    programs, its help page and PEXTOR Focuser Setup."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecSimulator} "A simulated controller to try programs \
-    without hardware. Leave it off for a real PEXTOR."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecDriver} "Driver for 32- and 64-bit programs, help \
+    page, PEXTOR Focuser Setup."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecSimulator} "A stand-in controller to try programs \
+    without hardware. Off for a real PEXTOR."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Section "Uninstall"

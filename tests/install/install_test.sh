@@ -266,7 +266,8 @@ start_session
 expect_registered
 expect_start_menu
 uninstall_silently
-registry_traces >"$work/registry.after"
+# The virtual desktop of the GUI session ("PextorTests") is the tests' own, not the driver's.
+registry_traces | grep -v -e '^"Desktop"="PextorTests"$' -e '^"PextorTests"=' >"$work/registry.after" || true
 diff "$work/registry.before" "$work/registry.after" >&2 ||
   fail "round 3: the registry still names the driver (lines above)"
 echo "round 3 ($PEXTOR_ARCH): ok"
