@@ -13,8 +13,8 @@ std::unique_ptr<Controller> ComponentPorts::CreateController() {
   return ShareProcessController([this] { return WindowsPorts::CreateController(); });
 }
 
-void ComponentPorts::ShowSetupDialog(std::string_view driverId) {
-  RunSetupDialog(ModuleHandle(), ComponentIdentity(), *this, driverId);
+SetupDialogResult ComponentPorts::ShowSetupDialog(std::string_view driverId) {
+  return RunSetupDialog(ModuleHandle(), ComponentIdentity(), *this, driverId);
 }
 
 }  // namespace pextor::component

@@ -13,7 +13,7 @@ class ComponentPorts final : public WindowsPorts {
  public:
   ComponentPorts();
   std::unique_ptr<Controller> CreateController() override;
-  void ShowSetupDialog(std::string_view driverId) override;
+  SetupDialogResult ShowSetupDialog(std::string_view driverId) override;
 };
 
 }  // namespace pextor::component

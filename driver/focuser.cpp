@@ -103,11 +103,17 @@ void Focuser::Move(std::int32_t Position) {
 
 void Focuser::SetupDialog() {
   const MotorGate::Pass pass = m_Gate.Enter(MotorGate::Activity::SetupDialog, "Method SetupDialog");
-  m_Ports.ShowSetupDialog(ec::DriverID);
-  if (ReadSetting(st::SettingLEDEnabled) != 0) {
-    m_Controller->PEXTOR_LEDRed();
-  } else {
-    m_Controller->PEXTOR_LEDOff();
+  const SetupDialogResult result = m_Ports.ShowSetupDialog(ec::DriverID);
+  const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
+  try {
+    if (led != 0) {
+      m_Controller->PEXTOR_LEDRed();
+    } else {
+      m_Controller->PEXTOR_LEDOff();
+    }
+  } catch (const ErrorRecord& failure) {
+    if (result == SetupDialogResult::Stored) throw ec::SettingsStoredBut(failure);
+    throw;
   }
 }
 

@@ -80,4 +80,53 @@ inline ErrorRecord TypeMismatch() {
 }
 inline ErrorRecord Overflow() { return MakeError(ErrOverflow, std::string(MsgOverflow)); }
 
+// A stored setting that a member or the setup dialog cannot use keeps the number of its
+// conversion error; the description names the setting and what the user can do about it.
+// name is the setting's name, e.g. "Speed".
+inline constexpr std::string_view MsgSettingNotStored =
+    " is not stored. Open the driver's setup dialog and press OK.";
+inline constexpr std::string_view MsgSettingNotANumber = " is stored but is not a number. ";
+inline constexpr std::string_view MsgSettingOutOfRange =
+    " is stored as a number outside -32768 to 32767. ";
+inline constexpr std::string_view MsgSettingNotACheckBoxValue =
+    " is stored as a number other than 0 or 1. ";
+// The dialog cannot repair every stored value (a check box refuses one it cannot show), but
+// it starts from its first values where a value is absent.
+inline std::string SettingDeleteRemedy(std::string_view name) {
+  return "Delete the value \"" + std::string(name) + "\" under Focuser Drivers\\" +
+         std::string(DriverID) +
+         " in the ASCOM profile, then open the driver's setup dialog and press OK.";
+}
+inline std::string TheSetting(std::string_view name) {
+  return ": the setting \"" + std::string(name) + "\"";
+}
+
+inline ErrorRecord SettingNotStored(std::string_view name) {
+  return MakeError(ErrTypeMismatch, std::string(MsgTypeMismatch) + TheSetting(name) +
+                                        std::string(MsgSettingNotStored));
+}
+inline ErrorRecord SettingNotANumber(std::string_view name) {
+  return MakeError(ErrTypeMismatch, std::string(MsgTypeMismatch) + TheSetting(name) +
+                                        std::string(MsgSettingNotANumber) +
+                                        SettingDeleteRemedy(name));
+}
+inline ErrorRecord SettingOutOfRange(std::string_view name) {
+  return MakeError(ErrOverflow, std::string(MsgOverflow) + TheSetting(name) +
+                                    std::string(MsgSettingOutOfRange) + SettingDeleteRemedy(name));
+}
+inline ErrorRecord SettingNotACheckBoxValue(std::string_view name) {
+  return MakeError(ErrInvalidPropertyValue,
+                   std::string(MsgInvalidPropertyValue) + TheSetting(name) +
+                       std::string(MsgSettingNotACheckBoxValue) + SettingDeleteRemedy(name));
+}
+
+// SetupDialog's closing LED step failed after OK had stored the settings: the user must
+// not be left wondering whether OK worked. The number stays the controller library's.
+inline constexpr std::string_view MsgSettingsStoredBut =
+    "The settings were stored, but the controller's LED could not be set: ";
+inline ErrorRecord SettingsStoredBut(const ErrorRecord& ledFailure) {
+  return MakeError(ledFailure.Number(),
+                   std::string(MsgSettingsStoredBut) + ledFailure.Description());
+}
+
 }  // namespace pextor::ErrorConstants

@@ -40,6 +40,8 @@ class frmSetup {
 
   // The failure recorded during the last showing, or null; cleared by the call.
   std::exception_ptr TakeFailure();
+  // Whether OK stored the settings during the last showing.
+  bool Stored() const { return m_Stored; }
 
  private:
   template <typename Handler>
@@ -56,6 +58,7 @@ class frmSetup {
   DriverPorts* m_Ports = nullptr;
   DesktopShell* m_Shell = nullptr;
   std::exception_ptr m_Failure;
+  bool m_Stored = false;
 };
 
 }  // namespace pextor

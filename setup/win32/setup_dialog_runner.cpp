@@ -8,8 +8,8 @@
 
 namespace pextor {
 
-void RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& ports,
-                    std::string_view driverId) {
+SetupDialogResult RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& ports,
+                                 std::string_view driverId) {
   // The dialog instance of this showing, owned by the call: nothing of it outlives the call
   // (no code of the component runs at thread exit, after COM may have unloaded it), and a
   // dialog shown inside this one's message loop would have an instance of its own.
@@ -25,6 +25,7 @@ void RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& 
   }
   dialog.Unload();
   if (const std::exception_ptr failure = dialog.TakeFailure()) std::rethrow_exception(failure);
+  return dialog.Stored() ? SetupDialogResult::Stored : SetupDialogResult::Cancelled;
 }
 
 }  // namespace pextor

@@ -14,7 +14,8 @@ namespace pextor {
 // m_DriverID before it loads. While it runs, the modal loop serves calls queued for the
 // thread (which calls may then be served is the Focuser's gate's business). A failure inside
 // the dialog is raised here, after it has closed. module holds the dialog's resources.
-void RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& ports,
-                    std::string_view driverId);
+// Answers whether OK stored the settings.
+SetupDialogResult RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& ports,
+                                 std::string_view driverId);
 
 }  // namespace pextor

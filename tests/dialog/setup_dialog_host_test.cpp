@@ -65,7 +65,9 @@ class TestPorts final : public DriverPorts {
 
   std::unique_ptr<DriverUtil> CreateDriverUtil() override { return nullptr; }
   std::unique_ptr<Controller> CreateController() override { return nullptr; }
-  void ShowSetupDialog(std::string_view) override {}
+  SetupDialogResult ShowSetupDialog(std::string_view) override {
+    return SetupDialogResult::Cancelled;
+  }
   std::unique_ptr<ProfileStore> CreateProfileStore() override {
     ++storesCreated;
     return std::make_unique<MemoryStore>(store);

@@ -31,7 +31,9 @@ void CheckFailuresReachExcepInfo(IDispatch& focuser) {
        L"Property Get Temperature is not implemented in this driver."},
       {L"TempComp", DISPATCH_PROPERTYPUT, static_cast<HRESULT>(0x80040400),
        L"Property Let TempComp is not implemented in this driver."},
-      {L"Link", DISPATCH_PROPERTYPUT, static_cast<HRESULT>(0x800A000D), L"Type mismatch"},
+      {L"Link", DISPATCH_PROPERTYPUT, static_cast<HRESULT>(0x800A000D),
+       L"Type mismatch: the setting \"LEDEnabled\" is not stored. Open the driver's setup dialog "
+       L"and press OK."},
   };
   for (const Case& c : cases) {
     std::printf("failing member %ls\n", c.member);
