@@ -77,9 +77,10 @@ void LateBoundObject::Invoke(DISPID member, WORD flags, DISPPARAMS& params, VARI
   const HRESULT hr = object_->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result,
                                      &exception, &argumentError);
   if (hr == DISP_E_EXCEPTION) {
-    throw CallFailed(exception.scode, "error " + Hex(exception.scode) + " from " +
-                                          Narrow(exception.bstrSource) + ": " +
-                                          Narrow(exception.bstrDescription));
+    throw CallFailed(exception.scode,
+                     "error " + Hex(exception.scode) + " from " + Narrow(exception.bstrSource) +
+                         ": " + Narrow(exception.bstrDescription),
+                     Narrow(exception.bstrDescription));
   }
   ThrowIfFailed(hr, "Invoke of member " + std::to_string(member));
 }

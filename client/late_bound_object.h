@@ -15,12 +15,15 @@ using Microsoft::WRL::ComPtr;
 // DISP_E_EXCEPTION the object's own number, source and description.
 class CallFailed : public std::runtime_error {
  public:
-  CallFailed(HRESULT result, const std::string& message)
-      : std::runtime_error(message), result_(result) {}
+  CallFailed(HRESULT result, const std::string& message, std::string description = {})
+      : std::runtime_error(message), result_(result), description_(std::move(description)) {}
   HRESULT Result() const noexcept { return result_; }
+  // The object's own description of a DISP_E_EXCEPTION; empty for other failures.
+  const std::string& Description() const noexcept { return description_; }
 
  private:
   HRESULT result_;
+  std::string description_;
 };
 
 // An automation object called the way ASCOM clients call a driver: members found by name

@@ -5,6 +5,7 @@
 
 #include "class_factory.h"
 #include "pextor_h.h"
+#include "process_controller.h"
 
 namespace pextor::component {
 
@@ -47,14 +48,21 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     pc::g_module = instance;
     ::DisableThreadLibraryCalls(instance);
   }
+  // reserved is null when the component is unloaded (COM frees it once DllCanUnloadNow said
+  // S_OK, so no object is left) and set at process exit, when the system ends everything,
+  // the controller library (loaded after us, so detached before us) included.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+    // The controller library goes with the component, not earlier: a DllCanUnloadNow that
+    // answers S_OK does not unload us (COM may keep us for its unload delay, a client may
+    // just ask), and a library freed then would lose the controller's state while the next
+    // object would find the component still loaded.
+    pc::FreeProcessController();
 #ifdef __GLIBCXX__
-  // The statically linked C++ runtime never frees that pool itself; a client that lets COM
-  // unload and load the component again would lose it at every unload. At process exit
-  // (reserved set) the memory goes anyway.
-  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
-#else
-  (void)reserved;
+    // The statically linked C++ runtime never frees that pool itself; a client that lets
+    // COM unload and load the component again would lose it at every unload.
+    __gnu_cxx::__freeres();
 #endif
+  }
   return TRUE;
 }
 

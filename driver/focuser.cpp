@@ -20,8 +20,9 @@ constexpr std::int32_t kMaxStep = 1000;
 constexpr std::int16_t kInterfaceVersion = 3;
 }  // namespace
 
-Focuser::Focuser(DriverPorts& ports)
+Focuser::Focuser(DriverPorts& ports, MotorGate& gate)
     : m_Ports(ports),
+      m_Gate(gate),
       m_Util(ports.CreateDriverUtil()),
       m_DriverProfile(ports.CreateProfileStore()),
       m_Controller(ports.CreateController()) {
@@ -77,6 +78,7 @@ void Focuser::Move(std::int32_t Position) {
                         "Method Move Position -2147483648 is out of range: a move runs at most "
                         "2147483647 ms in either direction.");
   }
+  const MotorGate::Pass pass = m_Gate.Enter(MotorGate::Activity::Move, "Method Move");
   const std::int16_t rev = ReadSetting(st::SettingReversed);
   const std::int16_t speed = ReadSetting(st::SettingSpeed);
   const std::int16_t pwm = ReadSetting(st::SettingPWMFreq);
@@ -115,14 +117,21 @@ void Focuser::Move(std::int32_t Position) {
 }
 
 void Focuser::SetupDialog() {
-  m_Ports.ShowSetupDialog(ec::DriverID);
-  // The LED step is a sequence of one command, after the dialog has closed.
-  if (ReadSetting(st::SettingLEDEnabled) != 0) {
-    m_Controller->Require({Entry::LEDRed});
-    m_Controller->PEXTOR_LEDRed();
-  } else {
-    m_Controller->Require({Entry::LEDOff});
-    m_Controller->PEXTOR_LEDOff();
+  const MotorGate::Pass pass = m_Gate.Enter(MotorGate::Activity::SetupDialog, "Method SetupDialog");
+  const SetupDialogResult result = m_Ports.ShowSetupDialog(ec::DriverID);
+  const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
+  try {
+    // The LED step is a sequence of one command, after the dialog has closed.
+    if (led != 0) {
+      m_Controller->Require({Entry::LEDRed});
+      m_Controller->PEXTOR_LEDRed();
+    } else {
+      m_Controller->Require({Entry::LEDOff});
+      m_Controller->PEXTOR_LEDOff();
+    }
+  } catch (const ErrorRecord& failure) {
+    if (result == SetupDialogResult::Stored) throw ec::SettingsStoredBut(failure);
+    throw;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/motor_gate.h"
 #include "driver/string_list.h"
 #include "platform/bool16.h"
 #include "platform/driver_ports.h"
@@ -13,12 +14,13 @@ namespace pextor {
 // The ASCOM Focuser for the PEXTOR: a relative, timed focuser whose step is one millisecond
 // of motor run. Members follow the interface's slot order. Apartment-threaded: calls arrive
 // one at a time on the creating thread, and may re-enter only while Move waits or the setup
-// dialog runs. Every failure is an ErrorRecord.
+// dialog runs; what is served then is the gate's rule (driver/motor_gate.h). Every failure
+// is an ErrorRecord.
 class Focuser {
  public:
   // Builds the helpers, sets the device type and registers the driver; a helper failure
-  // fails the construction with that error.
-  explicit Focuser(DriverPorts& ports);
+  // fails the construction with that error. Move and SetupDialog pass through gate.
+  explicit Focuser(DriverPorts& ports, MotorGate& gate = MotorGate::OfProcess());
 
   Bool16 Absolute() const;            // always False
   Bool16 IsMoving() const;            // m_Moving
@@ -60,6 +62,7 @@ class Focuser {
   void StopAfterFailedMove(std::int16_t led) noexcept;
 
   DriverPorts& m_Ports;
+  MotorGate& m_Gate;
   std::unique_ptr<DriverUtil> m_Util;
   std::unique_ptr<ProfileStore> m_DriverProfile;
   std::unique_ptr<Controller> m_Controller;

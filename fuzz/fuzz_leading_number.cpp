@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pextor::fuzzing;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const Outcome actual = Observe([&] { return pextor::settings::LeadingNumber(text); }, text);
+  const Outcome actual =
+      Observe([&] { return pextor::settings::LeadingNumber(text); }, text, PlainMessage);
   ExpectSame(actual, ModelLeadingNumber(text), text);
   return 0;
 }

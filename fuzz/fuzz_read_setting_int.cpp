@@ -77,7 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Fail("the store's failure did not pass through", text);
   }
-  const Outcome actual = Observe(read, text);
+  // The message names the setting: an absent one is to be stored with the dialog's OK, a
+  // stored one that does not convert says so with the conversion's number.
+  const bool absent = storedElsewhere || text.empty();
+  const auto message = [&](std::int32_t number) {
+    namespace ec = ErrorConstants;
+    if (absent) return ec::SettingNotStored(name).Description();
+    if (number == ec::ErrTypeMismatch) return ec::SettingNotANumber(name).Description();
+    return ec::SettingOutOfRange(name).Description();
+  };
+  const Outcome actual = Observe(read, text, message);
   if (store.reads != 1) Fail("read " + std::to_string(store.reads) + " times", text);
   ExpectSame(actual, ModelSettingToInt(storedElsewhere ? "" : text, separator[0]), text);
   return 0;

@@ -1,14 +1,16 @@
 ; The Windows installer of the PEXTOR ASCOM Focuser driver.
 ;
 ; One 32-bit installer for every Windows: it installs PEXTOR_ASCOM.dll for 32-bit clients
-; everywhere and for 64-bit clients on 64-bit Windows, each with its help page, registers
+; everywhere and for 64-bit clients on 64-bit Windows, each with its help page and the
+; launcher PEXTOR Focuser Setup of its bitness, registers
 ; each copy with the regsvr32 of its own bitness (the component then lists itself in the
 ; ASCOM profile, so the Chooser offers it at once), and on request puts the stand-in
 ; controller library next to each copy.
 ;
 ; Built by installer/build-installer.sh:
 ;   makensis -DVERSION=1.3.0 -DSTAGE=<folder> -DOUTFILE=<setup.exe> PEXTOR_Focuser.nsi
-; where STAGE holds x86/ and x64/ (PEXTOR_ASCOM.dll, PEXTOR_ASCOM.htm) and
+; where STAGE holds x86/ and x64/ (PEXTOR_ASCOM.dll, PEXTOR_ASCOM.htm,
+; PEXTOR_Focuser_Setup.exe) and
 ; simulator/x86/, simulator/x64/ (PellanvordPEXTOR_DLL.dll).
 ;
 ; The 32-bit copy goes to "Program Files (x86)" (on 32-bit Windows "Program Files"), the
@@ -27,11 +29,16 @@ Unicode true
 !include x64.nsh
 !include MUI2.nsh
 
-!define PRODUCT "Pellanvord PEXTOR ASCOM Focuser Driver"
+; The product's name as the ASCOM Chooser shows the driver.
+!define PRODUCT "Pellanvord PEXTOR Focus Motor Controller"
 !define PUBLISHER "Pellanvord"
 !define FOLDER "Pellanvord PEXTOR Focuser"
 !define COMPONENT "PEXTOR_ASCOM.dll"
 !define HELP_PAGE "PEXTOR_ASCOM.htm"
+!define LAUNCHER "PEXTOR_Focuser_Setup.exe"
+!define LAUNCHER_LINK "PEXTOR Focuser Setup.lnk"
+!define LAUNCHER32_LINK "PEXTOR Focuser Setup (32-bit programs).lnk"
+!define HELP_LINK "PEXTOR Focuser Help.lnk"
 !define CONTROLLER_LIBRARY "PellanvordPEXTOR_DLL.dll"
 !define UNINSTALLER "uninstall.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\PEXTOR.Focuser"
@@ -45,7 +52,7 @@ RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 ShowInstDetails show
 ShowUninstDetails show
-BrandingText "${PRODUCT} ${VERSION}"
+BrandingText "${PRODUCT} ASCOM driver ${VERSION}"
 
 VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
@@ -58,12 +65,21 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) ${PUBLISHER}. All rig
 
 ; Folder of the 64-bit copy (empty on 32-bit Windows).
 Var Folder64
+; The folders the uninstaller names on its first page.
+Var Folders
 
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
+; The one step every user needs: the settings are stored once with the dialog's OK.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Start PEXTOR Focuser Setup"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartLauncher
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\${HELP_PAGE}"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the driver's help page"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "The ${PRODUCT} ASCOM driver will be removed from $Folders, \
+  with its Start-menu entries. The driver's entry in the ASCOM profile is removed too, and \
+  with it the driver's settings. Click Uninstall to continue."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
@@ -111,24 +127,34 @@ Var Folder64
   ${EndIf}
 !macroend
 
-Section "Driver (32-bit and 64-bit clients)" SecDriver
+Section "Driver" SecDriver
   SectionIn RO
   SetOutPath "$INSTDIR"
   File "${STAGE}/x86/${COMPONENT}"
   File "${STAGE}/x86/${HELP_PAGE}"
+  File "${STAGE}/x86/${LAUNCHER}"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   ${If} ${RunningX64}
     SetOutPath "$Folder64"
     File "${STAGE}/x64/${COMPONENT}"
     File "${STAGE}/x64/${HELP_PAGE}"
+    File "${STAGE}/x64/${LAUNCHER}"
   ${EndIf}
 
+  ; The launcher of the system's own bitness; on 64-bit Windows also the 32-bit one, which
+  ; tests the driver and the controller library as 32-bit programs use them.
   SetShellVarContext all
   CreateDirectory "$SMPROGRAMS\${FOLDER}"
-  CreateShortcut "$SMPROGRAMS\${FOLDER}\PEXTOR Focuser Help.lnk" "$INSTDIR\${HELP_PAGE}"
+  CreateShortcut "$SMPROGRAMS\${FOLDER}\${HELP_LINK}" "$INSTDIR\${HELP_PAGE}"
+  ${If} ${RunningX64}
+    CreateShortcut "$SMPROGRAMS\${FOLDER}\${LAUNCHER_LINK}" "$Folder64\${LAUNCHER}"
+    CreateShortcut "$SMPROGRAMS\${FOLDER}\${LAUNCHER32_LINK}" "$INSTDIR\${LAUNCHER}"
+  ${Else}
+    CreateShortcut "$SMPROGRAMS\${FOLDER}\${LAUNCHER_LINK}" "$INSTDIR\${LAUNCHER}"
+  ${EndIf}
 SectionEnd
 
-Section /o "Simulator (try a program without a controller)" SecSimulator
+Section /o "Simulator" SecSimulator
   SetOutPath "$INSTDIR"
   File "${STAGE}/simulator/x86/${CONTROLLER_LIBRARY}"
   ${If} ${RunningX64}
@@ -225,12 +251,29 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+Function StartLauncher
+  ${If} ${RunningX64}
+    Exec '"$Folder64\${LAUNCHER}"'
+  ${Else}
+    Exec '"$INSTDIR\${LAUNCHER}"'
+  ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  ReadRegStr $Folder64 HKLM "${UNINSTALL_KEY}" "InstallLocation64"
+  ${If} $Folder64 != ""
+    StrCpy $Folders "$INSTDIR and $Folder64"
+  ${Else}
+    StrCpy $Folders "$INSTDIR"
+  ${EndIf}
+FunctionEnd
+
+; The small description box holds two lines of about 45 characters.
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecDriver} "The driver PEXTOR_ASCOM.dll for 32-bit \
-    and 64-bit ASCOM programs, and its help page."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecSimulator} "A simulated controller in place of \
-    the maker's PellanvordPEXTOR_DLL.dll: lets you try a program without hardware. Leave \
-    it off to use a real PEXTOR."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecDriver} "Driver for 32- and 64-bit programs, help \
+    page, PEXTOR Focuser Setup."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecSimulator} "A stand-in controller to try programs \
+    without hardware. Off for a real PEXTOR."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Section "Uninstall"
@@ -255,6 +298,7 @@ Section "Uninstall"
   ${If} $Folder64 != ""
     Delete /REBOOTOK "$Folder64\${COMPONENT}"
     Delete "$Folder64\${HELP_PAGE}"
+    Delete "$Folder64\${LAUNCHER}"
     ${If} $R0 == 1
       Delete /REBOOTOK "$Folder64\${CONTROLLER_LIBRARY}"
     ${EndIf}
@@ -262,6 +306,7 @@ Section "Uninstall"
   ${EndIf}
   Delete /REBOOTOK "$INSTDIR\${COMPONENT}"
   Delete "$INSTDIR\${HELP_PAGE}"
+  Delete "$INSTDIR\${LAUNCHER}"
   ${If} $R0 == 1
     Delete /REBOOTOK "$INSTDIR\${CONTROLLER_LIBRARY}"
   ${EndIf}
@@ -269,7 +314,9 @@ Section "Uninstall"
   RMDir "$INSTDIR"
 
   SetShellVarContext all
-  Delete "$SMPROGRAMS\${FOLDER}\PEXTOR Focuser Help.lnk"
+  Delete "$SMPROGRAMS\${FOLDER}\${HELP_LINK}"
+  Delete "$SMPROGRAMS\${FOLDER}\${LAUNCHER_LINK}"
+  Delete "$SMPROGRAMS\${FOLDER}\${LAUNCHER32_LINK}"
   RMDir "$SMPROGRAMS\${FOLDER}"
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

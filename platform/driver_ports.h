@@ -8,6 +8,9 @@
 
 namespace pextor {
 
+// How the setup dialog was closed: OK stored the settings, Cancel left them.
+enum class SetupDialogResult { Stored, Cancelled };
+
 // Makes the outside objects a Focuser (and the setup dialog) is built from. Each call may
 // fail with an ErrorRecord, which fails the construction of the object that asked.
 class DriverPorts {
@@ -20,7 +23,7 @@ class DriverPorts {
 
   // Sets the dialog's m_DriverID to driverId, shows the setup dialog modally until OK or
   // Cancel, then unloads it. A failure inside the dialog is raised after it has closed.
-  virtual void ShowSetupDialog(std::string_view driverId) = 0;
+  virtual SetupDialogResult ShowSetupDialog(std::string_view driverId) = 0;
 };
 
 }  // namespace pextor

@@ -17,6 +17,8 @@ inline constexpr std::int32_t ErrNotImplemented = static_cast<std::int32_t>(0x80
 inline constexpr std::int32_t ErrNotConnected = static_cast<std::int32_t>(0x80040401u);
 // The ASCOM standard's number for an action the driver does not know.
 inline constexpr std::int32_t ErrActionNotImplemented = static_cast<std::int32_t>(0x8004040Cu);
+// The ASCOM standard's "invalid operation": a call the driver cannot serve at this moment.
+inline constexpr std::int32_t ErrInvalidOperation = static_cast<std::int32_t>(0x8004040Bu);
 // Driver-specific range of the ASCOM standard.
 inline constexpr std::int32_t ErrMoveOutOfRange = static_cast<std::int32_t>(0x80040500u);
 // HRESULT_FROM_WIN32(ERROR_TIMEOUT): another program held the profile too long.
@@ -51,6 +53,10 @@ inline constexpr std::string_view MsgProfileBusy =
     "Profile store: the ASCOM profile is busy: another user of the profile has held "
     "ASCOMProfileMutex for more than ";
 inline constexpr std::string_view MsgProfileBusyEnd = " s. Try again later.";
+// A call refused while the process's one Move or setup dialog is in progress.
+inline constexpr std::string_view MsgRefusedWhile = " is refused while ";
+inline constexpr std::string_view MsgMoveInProgress = "a Move is in progress";
+inline constexpr std::string_view MsgSetupDialogOpen = "the setup dialog is open";
 
 inline ErrorRecord MakeError(std::int32_t number, std::string description) {
   return ErrorRecord(number, std::string(ErrSource), std::move(description));
@@ -72,6 +78,12 @@ inline ErrorRecord ActionNotImplemented(std::string_view actionName) {
                                                 std::string(MsgNotImplemented));
 }
 
+// memberText as for NotImplemented; inProgress one of the Msg...InProgress/Open texts.
+inline ErrorRecord Refused(std::string_view memberText, std::string_view inProgress) {
+  return MakeError(ErrInvalidOperation, std::string(memberText) + std::string(MsgRefusedWhile) +
+                                            std::string(inProgress) + ".");
+}
+
 inline ErrorRecord TypeMismatch() {
   return MakeError(ErrTypeMismatch, std::string(MsgTypeMismatch));
 }
@@ -81,5 +93,54 @@ inline ErrorRecord ProfileBusy(unsigned long waitedSeconds) {
 }
 
 inline ErrorRecord Overflow() { return MakeError(ErrOverflow, std::string(MsgOverflow)); }
+
+// A stored setting that a member or the setup dialog cannot use keeps the number of its
+// conversion error; the description names the setting and what the user can do about it.
+// name is the setting's name, e.g. "Speed".
+inline constexpr std::string_view MsgSettingNotStored =
+    " is not stored. Open the driver's setup dialog and press OK.";
+inline constexpr std::string_view MsgSettingNotANumber = " is stored but is not a number. ";
+inline constexpr std::string_view MsgSettingOutOfRange =
+    " is stored as a number outside -32768 to 32767. ";
+inline constexpr std::string_view MsgSettingNotACheckBoxValue =
+    " is stored as a number other than 0 or 1. ";
+// The dialog cannot repair every stored value (a check box refuses one it cannot show), but
+// it starts from its first values where a value is absent.
+inline std::string SettingDeleteRemedy(std::string_view name) {
+  return "Delete the value \"" + std::string(name) + "\" under Focuser Drivers\\" +
+         std::string(DriverID) +
+         " in the ASCOM profile, then open the driver's setup dialog and press OK.";
+}
+inline std::string TheSetting(std::string_view name) {
+  return ": the setting \"" + std::string(name) + "\"";
+}
+
+inline ErrorRecord SettingNotStored(std::string_view name) {
+  return MakeError(ErrTypeMismatch, std::string(MsgTypeMismatch) + TheSetting(name) +
+                                        std::string(MsgSettingNotStored));
+}
+inline ErrorRecord SettingNotANumber(std::string_view name) {
+  return MakeError(ErrTypeMismatch, std::string(MsgTypeMismatch) + TheSetting(name) +
+                                        std::string(MsgSettingNotANumber) +
+                                        SettingDeleteRemedy(name));
+}
+inline ErrorRecord SettingOutOfRange(std::string_view name) {
+  return MakeError(ErrOverflow, std::string(MsgOverflow) + TheSetting(name) +
+                                    std::string(MsgSettingOutOfRange) + SettingDeleteRemedy(name));
+}
+inline ErrorRecord SettingNotACheckBoxValue(std::string_view name) {
+  return MakeError(ErrInvalidPropertyValue,
+                   std::string(MsgInvalidPropertyValue) + TheSetting(name) +
+                       std::string(MsgSettingNotACheckBoxValue) + SettingDeleteRemedy(name));
+}
+
+// SetupDialog's closing LED step failed after OK had stored the settings: the user must
+// not be left wondering whether OK worked. The number stays the controller library's.
+inline constexpr std::string_view MsgSettingsStoredBut =
+    "The settings were stored, but the controller's LED could not be set: ";
+inline ErrorRecord SettingsStoredBut(const ErrorRecord& ledFailure) {
+  return MakeError(ledFailure.Number(),
+                   std::string(MsgSettingsStoredBut) + ledFailure.Description());
+}
 
 }  // namespace pextor::ErrorConstants

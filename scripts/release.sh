@@ -4,6 +4,8 @@
 #   PEXTOR-Focuser-<version>-setup.exe   the installer (32-bit and 64-bit clients)
 #   x64/, x86/                           PEXTOR_ASCOM.dll and its help page, bare
 #   simulator/x64/, simulator/x86/       the stand-in PellanvordPEXTOR_DLL.dll
+#   SHA256SUMS                           the checksums of every file (sha256sum -c SHA256SUMS)
+# Building the same commit again gives the same bytes (scripts/test-release.sh checks it).
 # Run as root from anywhere: bash scripts/release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

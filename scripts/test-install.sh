@@ -25,7 +25,9 @@ stop() {
 }
 trap 'stop; exit 130' INT TERM
 for arch in win64 win32; do
-  bash tests/install/install_test.sh "$arch" "$setup" build/installer \
+  # The robot that plays the user of the installer's pages, of the prefix's bitness.
+  PEXTOR_ROBOT_EXE=$root/build/$arch/tests/dialog/setup_dialog_robot.exe \
+    bash tests/install/install_test.sh "$arch" "$setup" build/installer \
     "$root/build/installer-prefix-$arch" >"build/installer/test-$arch.log" 2>&1 &
   pids+=($!)
 done

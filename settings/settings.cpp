@@ -23,13 +23,25 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-std::int16_t ToInt16(const ExactDecimal& value, Rounding rounding) {
+SettingNumber ToInt16(const ExactDecimal& value, Rounding rounding) {
   const std::optional<std::int32_t> n = ToInteger(value, rounding);
   if (!n || *n < std::numeric_limits<std::int16_t>::min() ||
       *n > std::numeric_limits<std::int16_t>::max()) {
-    throw ErrorConstants::Overflow();
+    return {.fault = NumberFault::OutOfRange};
   }
-  return static_cast<std::int16_t>(*n);
+  return {.value = static_cast<std::int16_t>(*n)};
+}
+
+std::int16_t ValueOrRaise(const SettingNumber& number) {
+  switch (number.fault) {
+    case NumberFault::None:
+      break;
+    case NumberFault::NotANumber:
+      throw ErrorConstants::TypeMismatch();
+    case NumberFault::OutOfRange:
+      throw ErrorConstants::Overflow();
+  }
+  return number.value;
 }
 
 }  // namespace
@@ -40,20 +52,28 @@ std::string IntToSetting(std::int32_t n) {
   return (wide < 0 ? "-" : " ") + std::to_string(wide < 0 ? -wide : wide);
 }
 
-std::int16_t SettingToInt(std::string_view text, std::string_view decimalSeparator) {
+SettingNumber ConvertSetting(std::string_view text, std::string_view decimalSeparator) {
   const std::string_view number = TrimBlanks(text);
   const std::optional<ScannedDecimal> scanned = ScanDecimal(number, decimalSeparator);
-  if (!scanned || scanned->length != number.size()) throw ErrorConstants::TypeMismatch();
+  if (!scanned || scanned->length != number.size()) return {.fault = NumberFault::NotANumber};
   return ToInt16(scanned->value, Rounding::NearestHalfEven);
 }
 
-std::int16_t LeadingNumber(std::string_view text) {
+std::int16_t SettingToInt(std::string_view text, std::string_view decimalSeparator) {
+  return ValueOrRaise(ConvertSetting(text, decimalSeparator));
+}
+
+SettingNumber ConvertLeadingNumber(std::string_view text) {
   // Only these three are dropped; a carriage return ends the number like any other text.
   std::string packed(text);
   std::erase_if(packed, [](char c) { return c == ' ' || c == '\t' || c == '\n'; });
   const std::optional<ScannedDecimal> scanned = ScanDecimal(packed, ".");
-  if (!scanned) return 0;
+  if (!scanned) return {.value = 0};
   return ToInt16(scanned->value, Rounding::Floor);
+}
+
+std::int16_t LeadingNumber(std::string_view text) {
+  return ValueOrRaise(ConvertLeadingNumber(text));
 }
 
 }  // namespace pextor::settings

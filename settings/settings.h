@@ -11,6 +11,13 @@ inline constexpr std::string_view SettingReversed = "Reversed";
 inline constexpr std::string_view SettingPWMFreq = "PWMFreq";
 inline constexpr std::string_view SettingLEDEnabled = "LEDEnabled";
 
+// Why a text gives no setting number.
+enum class NumberFault { None, NotANumber, OutOfRange };
+struct SettingNumber {
+  std::int16_t value = 0;  // valid when fault is None
+  NumberFault fault = NumberFault::None;
+};
+
 // Decimal digits of n, preceded by one space when n >= 0, by '-' when negative.
 std::string IntToSetting(std::int32_t n);
 
@@ -19,10 +26,13 @@ std::string IntToSetting(std::int32_t n);
 // Throws ErrorRecord 13 (Type mismatch) for empty or non-numeric text, 6 (Overflow) when
 // out of range.
 std::int16_t SettingToInt(std::string_view text, std::string_view decimalSeparator);
+// The same conversion without raising, for readers that report the fault in their own words.
+SettingNumber ConvertSetting(std::string_view text, std::string_view decimalSeparator);
 
 // The leading-number reading: blanks, tabs and line feeds ignored wherever they stand, the
 // longest numeric prefix with '.' as separator (0 when none), rounded down, signed 16-bit.
 // Throws ErrorRecord 6 (Overflow) out of range.
 std::int16_t LeadingNumber(std::string_view text);
+SettingNumber ConvertLeadingNumber(std::string_view text);
 
 }  // namespace pextor::settings

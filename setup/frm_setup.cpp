@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "platform/error_constants.h"
+#include "platform/path_text.h"
 #include "platform/user_locale.h"
 #include "settings/settings.h"
+#include "settings/stored_setting.h"
 
 namespace pextor {
 namespace {
@@ -17,13 +19,13 @@ namespace st = settings;
 constexpr std::string_view kHelpFile = "\\PEXTOR_ASCOM.htm";
 constexpr std::string_view kNoBrowser =
     "It doesn't appear that you have a web browser installed on your system.";
+// Without a browser the user can still open the page by hand, if told where it is.
+constexpr std::string_view kHelpPageIs = "\n\nThe help page is the file ";
 
 // The check boxes have two states; anything else is refused as the toolkit refuses a bad
 // property value.
-int CheckBoxValue(std::int16_t value) {
-  if (value != 0 && value != 1) {
-    throw ec::MakeError(ec::ErrInvalidPropertyValue, std::string(ec::MsgInvalidPropertyValue));
-  }
+int CheckBoxValue(std::string_view name, std::int16_t value) {
+  if (value != 0 && value != 1) throw ec::SettingNotACheckBoxValue(name);
   return value;
 }
 
@@ -57,6 +59,7 @@ void frmSetup::Form_Load(SetupView& view, const SetupSurroundings& surroundings)
   m_Ports = &surroundings.ports;
   m_Shell = &surroundings.shell;
   m_Failure = nullptr;
+  m_Stored = false;
   Guarded([this] { LoadSettings(); });
 }
 
@@ -76,14 +79,16 @@ void frmSetup::LoadSettings() {
   SetCheckFromSetting(SetupCheckBox::CheckLEDEnabled, st::SettingLEDEnabled, "1");
 
   const std::string pwm = Read(st::SettingPWMFreq);
-  m_View->SelectOption(OptionForSelector(pwm.empty() ? 3 : st::LeadingNumber(pwm)));
+  m_View->SelectOption(
+      OptionForSelector(pwm.empty() ? 3 : st::StoredLeadingNumber(st::SettingPWMFreq, pwm)));
 }
 
 void frmSetup::SetCheckFromSetting(SetupCheckBox box, std::string_view name,
                                    std::string_view fallback) {
   std::string text = Read(name);
   if (text.empty()) text = fallback;
-  m_View->SetCheckValue(box, CheckBoxValue(st::SettingToInt(text, UserDecimalSeparator())));
+  m_View->SetCheckValue(
+      box, CheckBoxValue(name, st::StoredSettingToInt(name, text, UserDecimalSeparator())));
 }
 
 void frmSetup::MotorSpeed_LostFocus() {
@@ -107,6 +112,7 @@ void frmSetup::MotorSpeed_LostFocus() {
 void frmSetup::cmdOK_Click() {
   Guarded([this] {
     StoreSettings();
+    m_Stored = true;
     m_View->Hide();
   });
 }
@@ -137,10 +143,10 @@ void frmSetup::cmdCancel_Click() {
 
 void frmSetup::cmdHelp_Click() {
   Guarded([this] {
-    const std::string path = m_Identity->folder.string() + std::string(kHelpFile);
+    const std::string path = Utf8Path(m_Identity->folder) + std::string(kHelpFile);
     const int answer = m_Shell->OpenDocument(path);
     if (answer >= 1 && answer <= 32) {
-      m_View->ShowMessageBox({.text = std::string(kNoBrowser),
+      m_View->ShowMessageBox({.text = std::string(kNoBrowser) + std::string(kHelpPageIs) + path,
                               .title = std::string(ec::ErrSource),
                               .icon = MessageBoxIcon::Warning,
                               .buttons = MessageBoxButtons::OK,

@@ -19,8 +19,8 @@ struct SetupSurroundings {
 };
 
 // The setup dialog's logic: loads the four settings into the view, keeps the speed field in
-// range, stores the settings on OK and opens the help page. One instance is kept across
-// showings (it owns m_Profile); each showing binds a view from Form_Load to Unload.
+// range, stores the settings on OK and opens the help page. It owns m_Profile, made at its
+// first load; a showing binds a view from Form_Load to Unload. Texts are UTF-8.
 //
 // The handlers do not let a failure escape into the window system: a store failure, a
 // setting that does not convert or a value a check box does not take is recorded, the
@@ -40,6 +40,8 @@ class frmSetup {
 
   // The failure recorded during the last showing, or null; cleared by the call.
   std::exception_ptr TakeFailure();
+  // Whether OK stored the settings during the last showing.
+  bool Stored() const { return m_Stored; }
 
  private:
   template <typename Handler>
@@ -56,6 +58,7 @@ class frmSetup {
   DriverPorts* m_Ports = nullptr;
   DesktopShell* m_Shell = nullptr;
   std::exception_ptr m_Failure;
+  bool m_Stored = false;
 };
 
 }  // namespace pextor

@@ -13,9 +13,18 @@
 namespace pextor {
 namespace {
 
+bool RunsUnderWow64() {
+  BOOL wow64 = FALSE;
+  return ::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64;
+}
+
+// The system folder of this program's bitness, as a user finds it. A 32-bit program on 64-bit
+// Windows has its system files in SysWOW64 (the system redirects its System32 there), so that
+// folder is searched and named: the very file System32 would have given.
 std::filesystem::path SystemFolder() {
   wchar_t buffer[MAX_PATH];
-  const UINT length = ::GetSystemDirectoryW(buffer, MAX_PATH);
+  UINT length = RunsUnderWow64() ? ::GetSystemWow64DirectoryW(buffer, MAX_PATH) : 0;
+  if (length == 0 || length >= MAX_PATH) length = ::GetSystemDirectoryW(buffer, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) {
     throw win::Win32Error(::GetLastError(), "Cannot find the system folder");
   }

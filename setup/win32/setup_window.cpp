@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/error_constants.h"
+#include "platform/windows/wide_text.h"
 #include "setup/win32/setup_control_ids.h"
 #include "setup/win32/setup_resource_ids.h"
 
@@ -182,7 +183,7 @@ void SetupWindow::OnCommand(int id, int code) {
 HWND SetupWindow::Control(int id) const { return GetDlgItem(m_Window, id); }
 
 void SetupWindow::SetCaption(std::string_view caption) {
-  SetWindowTextA(m_Window, std::string(caption).c_str());
+  SetWindowTextW(m_Window, win::ToWide(caption).c_str());
 }
 
 void SetupWindow::MakeTopmost() {
@@ -191,14 +192,14 @@ void SetupWindow::MakeTopmost() {
 
 std::string SetupWindow::MotorSpeedText() const {
   HWND edit = Control(ids::MotorSpeed);
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
   text.resize(
-      static_cast<std::size_t>(GetWindowTextA(edit, text.data(), static_cast<int>(text.size()))));
-  return text;
+      static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+  return win::ToUtf8(text);
 }
 
 void SetupWindow::SetMotorSpeedText(std::string_view text) {
-  SetWindowTextA(Control(ids::MotorSpeed), std::string(text).c_str());
+  SetWindowTextW(Control(ids::MotorSpeed), win::ToWide(text).c_str());
 }
 
 int SetupWindow::CheckValue(SetupCheckBox box) const {
@@ -235,7 +236,8 @@ void SetupWindow::ShowMessageBox(const MessageBoxRequest& request) {
   UINT style = MB_OK;
   if (request.icon == MessageBoxIcon::Warning) style |= MB_ICONWARNING;
   if (request.foreground) style |= MB_SETFOREGROUND;
-  MessageBoxA(m_Window, request.text.c_str(), request.title.c_str(), style);
+  MessageBoxW(m_Window, win::ToWide(request.text).c_str(), win::ToWide(request.title).c_str(),
+              style);
 }
 
 }  // namespace pextor

@@ -3,7 +3,7 @@
 
 namespace pextor {
 
-// The desktop shell through ShellExecuteA.
+// The desktop shell through ShellExecuteW; the path comes as UTF-8.
 class Win32DesktopShell final : public DesktopShell {
  public:
   int OpenDocument(const std::string& path) override;

@@ -3,12 +3,14 @@
 //   setup_dialog_host_test SCENARIO      exit code 0 when every check passed
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,7 +65,9 @@ class TestPorts final : public DriverPorts {
 
   std::unique_ptr<DriverUtil> CreateDriverUtil() override { return nullptr; }
   std::unique_ptr<Controller> CreateController() override { return nullptr; }
-  void ShowSetupDialog(std::string_view) override {}
+  SetupDialogResult ShowSetupDialog(std::string_view) override {
+    return SetupDialogResult::Cancelled;
+  }
   std::unique_ptr<ProfileStore> CreateProfileStore() override {
     ++storesCreated;
     return std::make_unique<MemoryStore>(store);
@@ -155,13 +159,13 @@ void SpeedCheckThenOK(Checks& checks) {
                                              "LEDEnabled= 0"};
   checks.Expect(ports.store.writes == expected, "OK writes the four settings in order");
 
-  // The next showing starts from what OK stored, with the dialog's own store kept.
+  // The next showing starts from what OK stored, in an instance (and a store) of its own.
   checks.ExpectEqual(
       Show(ports, Identity(), {"find", "values", "2.5", "1", "0", "4x", "click", "cancel", "gone"},
            checks),
       0, "error raised by the second showing");
   checks.ExpectEqual(ports.store.writes.size(), expected.size(), "writes after Cancel");
-  checks.ExpectEqual(ports.storesCreated, 1, "profile stores created");
+  checks.ExpectEqual(ports.storesCreated, 2, "profile stores created, one a showing");
 }
 
 void CancelKeepsTheStore(Checks& checks) {
@@ -183,6 +187,96 @@ void HelpWithoutThePage(Checks& checks) {
                             "16x", "click", "cancel", "gone"},
                            checks);
   checks.ExpectEqual(raised, 0, "error raised");
+}
+
+// The page viewer of this test: the program itself, started by the shell as
+// "setup_dialog_host_test opened <path>", notes the path it was given and sets kOpenedEvent.
+constexpr wchar_t kOpenedEvent[] = L"PextorHelpPageOpened";
+constexpr wchar_t kOpenedLogVariable[] = L"PEXTOR_OPENED_LOG";
+
+std::wstring ThisProgram() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return path;
+}
+
+// Makes this program the viewer of .htm files while alive; the prefix's own association
+// comes back afterwards.
+class HtmViewer {
+ public:
+  HtmViewer() {
+    wchar_t old[256] = {};
+    LONG size = sizeof(old);
+    m_Had = RegQueryValueW(HKEY_CLASSES_ROOT, L".htm", old, &size) == ERROR_SUCCESS;
+    m_Old = old;
+    SetDefault(L".htm", kClass);
+    SetDefault(std::wstring(kClass) + L"\\shell\\open\\command",
+               L"\"" + ThisProgram() + L"\" opened \"%1\"");
+  }
+  ~HtmViewer() {
+    if (m_Had) {
+      SetDefault(L".htm", m_Old);
+    } else {
+      RegDeleteTreeW(HKEY_CLASSES_ROOT, L".htm");
+    }
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, kClass);
+  }
+  HtmViewer(const HtmViewer&) = delete;
+  HtmViewer& operator=(const HtmViewer&) = delete;
+
+ private:
+  static constexpr const wchar_t* kClass = L"PextorTest.HelpPage";
+  static void SetDefault(const std::wstring& key, const std::wstring& text) {
+    RegSetValueW(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, text.c_str(),
+                 static_cast<DWORD>(text.size() * sizeof(wchar_t)));
+  }
+  bool m_Had = false;
+  std::wstring m_Old;
+};
+
+int NoteOpenedPage(const wchar_t* path) {
+  const DWORD length = GetEnvironmentVariableW(kOpenedLogVariable, nullptr, 0);
+  std::wstring log(length, L'\0');
+  GetEnvironmentVariableW(kOpenedLogVariable, log.data(), length);
+  log.resize(length > 0 ? length - 1 : 0);
+  std::ofstream(std::filesystem::path(log), std::ios::binary)
+      << reinterpret_cast<const char*>(std::filesystem::path(path).u8string().c_str());
+  const HANDLE opened = CreateEventW(nullptr, FALSE, FALSE, kOpenedEvent);
+  SetEvent(opened);
+  CloseHandle(opened);
+  return 0;
+}
+
+// A component folder whose name the ANSI code page cannot spell: Help must still hand the
+// shell the page's true path.
+void HelpFromAFolderBeyondAscii(Checks& checks) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::filesystem::path folder = std::filesystem::path(temp) / L"PEXTOR J\u00F6rg \u03A9";
+  const std::filesystem::path page = folder / L"PEXTOR_ASCOM.htm";
+  const std::filesystem::path log = std::filesystem::path(temp) / L"pextor-opened-page.txt";
+  std::filesystem::create_directories(folder);
+  std::ofstream(page) << "<html></html>\n";
+  std::filesystem::remove(log);
+  SetEnvironmentVariableW(kOpenedLogVariable, log.c_str());
+
+  {
+    const HtmViewer viewer;
+    TestPorts ports;
+    AppIdentity identity = Identity();
+    identity.folder = folder;
+    const auto raised =
+        Show(ports, identity,
+             {"find", "click", "help", "await", "PextorHelpPageOpened", "click", "cancel", "gone"},
+             checks);
+    checks.ExpectEqual(raised, 0, "error raised");
+  }
+  std::ifstream noted(log, std::ios::binary);
+  const std::string opened((std::istreambuf_iterator<char>(noted)),
+                           std::istreambuf_iterator<char>());
+  const std::u8string expected = page.u8string();
+  checks.ExpectEqual(opened, std::string(expected.begin(), expected.end()),
+                     "the path the viewer was given");
 }
 
 void LoadFailuresCloseThenRaise(Checks& checks) {
@@ -223,7 +317,13 @@ int main(int argc, char** argv) {
       {"cancel-keeps-the-store", CancelKeepsTheStore},
       {"help-without-the-page", HelpWithoutThePage},
       {"load-failures", LoadFailuresCloseThenRaise},
+      {"help-from-a-folder-beyond-ascii", HelpFromAFolderBeyondAscii},
   };
+  if (argc == 3 && std::string(argv[1]) == "opened") {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    return count == 3 ? NoteOpenedPage(wide[2]) : 2;
+  }
   const auto scenario = argc == 2 ? scenarios.find(argv[1]) : scenarios.end();
   if (scenario == scenarios.end()) {
     std::fprintf(stderr, "usage: setup_dialog_host_test SCENARIO\n");

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "launcher/win32/launcher_control_ids.h"
 #include "setup/win32/setup_control_ids.h"
 
 namespace pextor::dialog_test {
@@ -17,8 +19,11 @@ using namespace std::chrono_literals;
 
 constexpr const wchar_t* kTitle = L"Pellanvord PEXTOR ASCOM Setup v1.3.0";
 constexpr const wchar_t* kErrSource = L"ASCOM Focuser Driver for Pellanvord PEXTOR";
-constexpr const wchar_t* kNoBrowser =
-    L"It doesn't appear that you have a web browser installed on your system.";
+// The system's words, then where the page is, so that it can be opened by hand.
+constexpr std::wstring_view kNoBrowser =
+    L"It doesn't appear that you have a web browser installed on your system.\n\n"
+    L"The help page is the file ";
+constexpr std::wstring_view kHelpPage = L"\\PEXTOR_ASCOM.htm";
 
 enum class Kind { PushButton, CheckBox, Option, Frame, Label, Picture, TextBox };
 
@@ -69,7 +74,20 @@ constexpr std::array<ExpectedControl, 14> kExpected = {{
     {"Image2", ids::Image2, Kind::Picture, L"", {8, 8, 56, 64}, false, false},
 }};
 
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+// An action's text; "%uXXXX" stands for the UTF-16 unit XXXX (hex), so that a command line
+// in any code page can name any character.
+std::wstring Widen(const std::string& text) {
+  std::wstring wide;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "%u") == 0 && i + 6 <= text.size()) {
+      wide.push_back(static_cast<wchar_t>(std::stoul(text.substr(i + 2, 4), nullptr, 16)));
+      i += 5;
+    } else {
+      wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(text[i])));
+    }
+  }
+  return wide;
+}
 
 // WM_GETTEXT, which also reads the controls of another process.
 std::wstring TextOf(HWND window) {
@@ -169,9 +187,23 @@ class Robot {
         ok = m_Checks.Expect(
             WaitFor([this] { return !IsWindow(m_Dialog) || !IsWindowVisible(m_Dialog); }, 10s),
             "the dialog has closed");
-      } else if (action == "screenshot") {
-        ok = Screenshot(argument(1));
+      } else if (action == "await") {
+        ok = Await(argument(1));
         i += 1;
+      } else if (action == "screenshot") {
+        ok = Screenshot(m_Dialog, argument(1));
+        i += 1;
+      } else if (action == "launcher-test") {
+        ok = LauncherTest();
+      } else if (action == "launcher-report") {
+        ok = LauncherReport();
+      } else if (action == "launcher-screenshot") {
+        ok = FindLauncher() && Screenshot(m_Launcher, argument(1));
+        i += 1;
+      } else if (action == "launcher-close") {
+        ok = LauncherClose();
+      } else if (action == "installer-finish") {
+        ok = InstallerFinish();
       } else {
         ok = m_Checks.Expect(false, "unknown robot action " + action);
       }
@@ -298,13 +330,17 @@ class Robot {
     for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
       const auto style = static_cast<DWORD>(GetWindowLongPtrW(c, GWL_STYLE));
       if (ClassOf(c) == L"STATIC" && (style & SS_TYPEMASK) == SS_ICON) icon = true;
-      if (ClassOf(c) == L"STATIC" && TextOf(c) == kNoBrowser) text = true;
+      if (ClassOf(c) == L"STATIC" && TextOf(c).starts_with(kNoBrowser) &&
+          TextOf(c).ends_with(kHelpPage) &&
+          TextOf(c).size() > kNoBrowser.size() + kHelpPage.size()) {
+        text = true;
+      }
       if (ClassOf(c) == L"BUTTON" && IsWindowVisible(c)) {
         m_Checks.Expect(okButton == nullptr, "the message box has one button");
         okButton = c;
       }
     }
-    m_Checks.Expect(text, "the message box says there is no web browser");
+    m_Checks.Expect(text, "the message box says there is no web browser and names the page");
     m_Checks.Expect(icon, "the message box shows an icon");
     m_Checks.Expect(GetWindow(box, GW_OWNER) == m_Dialog, "the message box is the dialog's");
     if (!m_Checks.Expect(okButton != nullptr && GetDlgCtrlID(okButton) == IDOK,
@@ -318,14 +354,133 @@ class Robot {
     return m_Checks.Expect(IsWindowVisible(m_Dialog) != FALSE, "the dialog stays open") && closed;
   }
 
+  // The program that shows the dialog sets the named event when it is ready for the user.
+  bool Await(const std::string& name) {
+    const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, Widen(name).c_str());
+    const bool set = event != nullptr && WaitForSingleObject(event, 20000) == WAIT_OBJECT_0;
+    if (event != nullptr) CloseHandle(event);
+    return m_Checks.Expect(set, "the program set the event " + name);
+  }
+
+  bool FindLauncher() {
+    const bool found = WaitFor(
+        [this] {
+          m_Launcher = FindWindowW(L"#32770", L"" PEXTOR_LAUNCHER_TITLE);
+          return m_Launcher != nullptr && IsWindowVisible(m_Launcher);
+        },
+        10s);
+    return m_Checks.Expect(found, "a visible window titled " PEXTOR_LAUNCHER_TITLE);
+  }
+
+  HWND LauncherItem(int id) const { return GetDlgItem(m_Launcher, id); }
+  bool Enabled(int id) const { return IsWindowEnabled(LauncherItem(id)) != FALSE; }
+
+  // Presses Run motor test once the launcher offers it, and waits for the test's last word.
+  bool LauncherTest() {
+    if (!FindLauncher()) return false;
+    const bool offered = WaitFor([this] { return Enabled(IDC_LAUNCHER_RUN_MOTOR_TEST); }, 10s);
+    if (!m_Checks.Expect(offered, "Run motor test is enabled")) return false;
+    PostMessageW(LauncherItem(IDC_LAUNCHER_RUN_MOTOR_TEST), BM_CLICK, 0, 0);
+    const bool ended = WaitFor(
+        [this] {
+          const std::wstring report = TextOf(LauncherItem(IDC_LAUNCHER_REPORT));
+          return (report.find(L"The motor test passed") != std::wstring::npos ||
+                  report.find(L"The motor test failed") != std::wstring::npos ||
+                  report.find(L"The motor test stopped") != std::wstring::npos) &&
+                 Enabled(IDC_LAUNCHER_RUN_MOTOR_TEST);
+        },
+        15s);
+    return m_Checks.Expect(ended, "the motor test ends and the buttons come back");
+  }
+
+  // Prints the launcher's report, one "launcher: LINE" a line, for the test to compare.
+  bool LauncherReport() {
+    if (!FindLauncher()) return false;
+    std::wstring report = TextOf(LauncherItem(IDC_LAUNCHER_REPORT));
+    std::size_t start = 0;
+    while (start < report.size()) {
+      std::size_t end = report.find(L"\r\n", start);
+      if (end == std::wstring::npos) end = report.size();
+      std::printf("launcher: %ls\n", report.substr(start, end - start).c_str());
+      start = end + 2;
+    }
+    std::fflush(stdout);
+    return true;
+  }
+
+  // Walks the installer's pages with Next up to the finish page, checks its two options
+  // (the launcher ticked, the help page not) and presses Finish.
+  bool InstallerFinish() {
+    HWND wizard = nullptr;
+    HWND run = nullptr;
+    HWND readme = nullptr;
+    const bool finishPage = WaitFor(
+        [&] {
+          // The caption changes from page to page ("... Setup", "... Setup: Installing").
+          DescendantSearch search{L"Pellanvord PEXTOR Focus Motor Controller Setup", nullptr};
+          EnumWindows(&Robot::MatchDescendant, reinterpret_cast<LPARAM>(&search));
+          wizard = search.found;
+          if (wizard == nullptr || !IsWindowVisible(wizard)) return false;
+          run = FindDescendant(wizard, L"Start PEXTOR Focuser Setup");
+          readme = FindDescendant(wizard, L"Show the driver's help page");
+          if (run != nullptr && IsWindowVisible(run)) return true;
+          // Posted, not sent: the installer may be busy for long with what the page
+          // starts. One press a page: the next is made once the button's text changed.
+          // The last page comes by itself and must not be passed over with Finish.
+          HWND next = GetDlgItem(wizard, 1);
+          const std::wstring label = next != nullptr ? TextOf(next) : L"";
+          if (next != nullptr && IsWindowEnabled(next) && label != L"&Finish" &&
+              label != m_PressedLabel) {
+            m_PressedLabel = label;
+            PostMessageW(next, BM_CLICK, 0, 0);
+          } else if (label != m_PressedLabel) {
+            m_PressedLabel.clear();
+          }
+          return false;
+        },
+        60s);
+    if (!m_Checks.Expect(finishPage, "the installer reaches its finish page")) return false;
+    m_Checks.Expect(SendMessageW(run, BM_GETCHECK, 0, 0) == BST_CHECKED,
+                    "the finish page offers PEXTOR Focuser Setup, ticked");
+    m_Checks.Expect(readme != nullptr && SendMessageW(readme, BM_GETCHECK, 0, 0) == BST_UNCHECKED,
+                    "the help page is offered unticked");
+    PostMessageW(GetDlgItem(wizard, 1), BM_CLICK, 0, 0);
+    return m_Checks.Expect(WaitFor([&] { return !IsWindow(wizard); }, 10s),
+                           "the installer closes with Finish");
+  }
+
+  // The first window below parent (or on the desktop) whose text starts with prefix.
+  struct DescendantSearch {
+    std::wstring_view prefix;
+    HWND found;
+  };
+  static BOOL CALLBACK MatchDescendant(HWND child, LPARAM data) {
+    auto* search = reinterpret_cast<DescendantSearch*>(data);
+    if (!TextOf(child).starts_with(search->prefix)) return TRUE;
+    search->found = child;
+    return FALSE;
+  }
+  static HWND FindDescendant(HWND parent, std::wstring_view prefix) {
+    DescendantSearch search{prefix, nullptr};
+    EnumChildWindows(parent, &Robot::MatchDescendant, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  bool LauncherClose() {
+    if (!FindLauncher()) return false;
+    PostMessageW(LauncherItem(IDCANCEL), BM_CLICK, 0, 0);
+    return m_Checks.Expect(WaitFor([this] { return !IsWindow(m_Launcher); }, 10s),
+                           "the launcher closes");
+  }
+
   // The test script watches PEXTOR_SHOT_DIR for NAME.request ("left top width height" on the
   // screen), takes the picture and removes the request.
-  bool Screenshot(const std::string& name) {
+  bool Screenshot(HWND window, const std::string& name) {
     const char* folder = std::getenv("PEXTOR_SHOT_DIR");
     if (folder == nullptr || *folder == '\0') return true;
     Sleep(300);  // let the window finish painting
     RECT r = {};
-    GetWindowRect(m_Dialog, &r);
+    GetWindowRect(window, &r);
     const std::filesystem::path request = std::filesystem::path(folder) / (name + ".request");
     {
       std::ofstream out(request.string() + ".part");
@@ -337,14 +492,28 @@ class Robot {
     return m_Checks.Expect(taken, "screenshot " + name + " was taken");
   }
 
+  // A message box of the dialog (Help's warning) disables it: that goes first.
   void CancelIfOpen() {
     if (m_Dialog != nullptr && IsWindow(m_Dialog)) {
+      const HWND box = FindWindowW(L"#32770", kErrSource);
+      if (box != nullptr && GetWindow(box, GW_OWNER) == m_Dialog) {
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return !IsWindow(box); }, 5s);
+      }
       PostMessageW(Item(ids::cmdCancel), BM_CLICK, 0, 0);
+    }
+    // The launcher takes Close only between its steps.
+    HWND launcher = FindWindowW(L"#32770", L"" PEXTOR_LAUNCHER_TITLE);
+    if (launcher != nullptr) {
+      WaitFor([&] { return IsWindowEnabled(GetDlgItem(launcher, IDCANCEL)) != FALSE; }, 5s);
+      PostMessageW(launcher, WM_COMMAND, IDCANCEL, 0);
     }
   }
 
   Checks& m_Checks;
   HWND m_Dialog = nullptr;
+  HWND m_Launcher = nullptr;
+  std::wstring m_PressedLabel;  // of the installer's Next button when the robot pressed it
 };
 
 }  // namespace

@@ -18,9 +18,19 @@ namespace pextor::dialog_test {
 //   expect-speed TEXT         MotorSpeed shows TEXT
 //   click NAME                ok, cancel, help, reversed, led, 16x, 4x, 1x
 //   help-warning              Help's message box is up with its text and title; close it
+//   await NAME                wait (up to 20 s) until the program sets the named event NAME
 //   gone                      the dialog has closed (up to 10 s)
 //   screenshot NAME           asks the test script for a screenshot of the dialog, when
 //                             PEXTOR_SHOT_DIR names a folder the script watches
+// and of the launcher "PEXTOR Focuser Setup" shown by another program:
+//   launcher-test             press Run motor test once it is enabled; wait for the end
+//   launcher-report           print the launcher's report, each line as "launcher: LINE"
+//   launcher-screenshot NAME  as screenshot, of the launcher's window
+//   launcher-close            press Close; the launcher's window goes
+// and of the installer shown without /S:
+//   installer-finish          Next through every page; on the finish page the launcher is
+//                             offered ticked and the help page unticked; press Finish
+// In texts, %uXXXX stands for the UTF-16 unit XXXX (hex), e.g. "values 2%u00F6 0 1 16x".
 // After a failed action the rest is skipped and an open dialog is cancelled, so the
 // program that shows it never waits for ever.
 bool RunRobot(const std::vector<std::string>& actions, Checks& checks);

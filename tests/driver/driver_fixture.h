@@ -9,7 +9,8 @@
 
 namespace pextor::testing {
 
-// A Focuser on fakes, with the settings as the dialog's OK stores them.
+// A Focuser on fakes, with the settings as the dialog's OK stores them, behind a gate of the
+// test's own.
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -18,13 +19,14 @@ class DriverTest : public ::testing::Test {
 
   Focuser& Made() {
     if (!focuser) {
-      focuser = std::make_unique<Focuser>(ports);
+      focuser = std::make_unique<Focuser>(ports, gate);
       ports.log.clear();
     }
     return *focuser;
   }
 
   FakePorts ports;
+  MotorGate gate;
   std::unique_ptr<Focuser> focuser;
 };
 

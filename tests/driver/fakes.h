@@ -124,6 +124,7 @@ class FakePorts : public DriverPorts {
   std::optional<ErrorRecord> createFailure;
   std::optional<ErrorRecord> storeFailure;
   std::function<void()> dialog = [] {};
+  SetupDialogResult dialogResult = SetupDialogResult::Stored;
   RecordingController* controller = nullptr;
   MemoryProfileStore* store = nullptr;
   FakeDelay* delay = nullptr;
@@ -145,9 +146,10 @@ class FakePorts : public DriverPorts {
     controller = made.get();
     return made;
   }
-  void ShowSetupDialog(std::string_view driverId) override {
+  SetupDialogResult ShowSetupDialog(std::string_view driverId) override {
     log.push_back("ShowSetupDialog " + std::string(driverId));
     dialog();
+    return dialogResult;
   }
 
   // The calls made to the controller and the delay only, in order.

@@ -26,10 +26,42 @@ TEST_F(DriverTest, SetupDialogReadsWhatTheDialogStored) {
 
 TEST_F(DriverTest, SetupDialogFailsAfterTheDialogWhenLedIsMissing) {
   ports.profile.erase("LEDEnabled");
+  ports.dialogResult = SetupDialogResult::Cancelled;
   Focuser& f = Made();
-  EXPECT_EQ(ErrorOf([&] { f.SetupDialog(); }).Number(), 13);
+  EXPECT_EQ(ErrorOf([&] { f.SetupDialog(); }).Description(),
+            ErrorConstants::SettingNotStored("LEDEnabled").Description());
   EXPECT_EQ(ports.log.front(), "ShowSetupDialog PEXTOR.Focuser");
   EXPECT_TRUE(ports.HardwareCalls().empty());
+}
+
+// The LED step after the dialog can fail when the controller library cannot be used; after
+// OK the user must learn that the settings are stored all the same.
+TEST_F(DriverTest, AFailingLedStepSaysWhetherTheSettingsWereStored) {
+  const struct {
+    SetupDialogResult result;
+    const char* stored;
+    const char* entryPoint;
+    const char* description;
+  } cases[] = {
+      {SetupDialogResult::Stored, " 1", "PEXTOR_LEDRed",
+       "The settings were stored, but the controller's LED could not be set: Can't find DLL "
+       "entry point PEXTOR_LEDRed"},
+      {SetupDialogResult::Stored, " 0", "PEXTOR_LEDOff",
+       "The settings were stored, but the controller's LED could not be set: Can't find DLL "
+       "entry point PEXTOR_LEDOff"},
+      {SetupDialogResult::Cancelled, " 1", "PEXTOR_LEDRed",
+       "Can't find DLL entry point PEXTOR_LEDRed"},
+  };
+  for (const auto& c : cases) {
+    ports.profile["LEDEnabled"] = c.stored;
+    ports.dialogResult = c.result;
+    Focuser& f = Made();
+    ports.controller->failingEntryPoint = c.entryPoint;
+    const ErrorRecord error = ErrorOf([&] { f.SetupDialog(); });
+    EXPECT_EQ(error.Number(), ErrorConstants::ErrDllEntryPoint) << c.description;
+    EXPECT_EQ(error.Source(), ErrorConstants::ErrSource);
+    EXPECT_EQ(error.Description(), c.description);
+  }
 }
 
 TEST_F(DriverTest, DialogFailureReachesTheCallerWithoutAnLedCall) {

@@ -7,9 +7,13 @@
 #      the driver listed in the ASCOM profile and in the installed programs; a VBScript
 #      client of each bitness creates the driver, connects to the simulator and moves.
 #      The QuietUninstallString then leaves nothing of the driver in the registry or on disk.
-#   2. /S /SIMULATOR again, then /S over it, as a user returning to real hardware does:
-#      the stand-in goes, so connecting reports the missing controller library;
-#      uninstalling again leaves nothing.
+#   2. /S /SIMULATOR again, settings stored, then /S over it, as a user returning to real
+#      hardware does: the settings stay, the stand-in goes, so connecting reports the missing
+#      controller library; uninstalling again leaves nothing.
+#   3. without /S, on a private X server, with the robot PEXTOR_ROBOT_EXE (a
+#      setup_dialog_robot.exe this prefix can run) as the user: every page with Next; the
+#      finish page offers PEXTOR Focuser Setup ticked and the help page unticked; Finish
+#      starts the launcher, which opens the setup dialog.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -27,6 +31,7 @@ source "$here/install_env.sh"
 # The installer's name carries the version: PEXTOR-Focuser-<version>-setup.exe.
 PEXTOR_VERSION=$(basename "$installer" | sed -n 's/^PEXTOR-Focuser-\(.*\)-setup\.exe$/\1/p')
 [ -n "$PEXTOR_VERSION" ] || fail "cannot read the version from $installer"
+[ -f "${PEXTOR_ROBOT_EXE:-}" ] || fail "PEXTOR_ROBOT_EXE does not name the robot"
 
 # The GUIDs the component registers: all of them must go again.
 PEXTOR_GUIDS=$(grep -o 'uuid([0-9A-Fa-f-]*)' "$root/component/pextor.idl" | sed 's/uuid(\(.*\))/\1/')
@@ -73,7 +78,8 @@ expect_files() {
     fail "$folder holds '$(ls "$dir" 2>/dev/null | tr '\n' ' ')', expected '$*'"
   for file in "$@"; do
     case $file in
-      PEXTOR_ASCOM.*) cmp -s "$stage/$arch/$file" "$dir/$file" || fail "$folder/$file is not the $arch one" ;;
+      PEXTOR_ASCOM.* | PEXTOR_Focuser_Setup.exe)
+        cmp -s "$stage/$arch/$file" "$dir/$file" || fail "$folder/$file is not the $arch one" ;;
       PellanvordPEXTOR_DLL.dll) cmp -s "$stage/simulator/$arch/$file" "$dir/$file" ||
         fail "$folder/$file is not the $arch stand-in" ;;
     esac
@@ -92,7 +98,7 @@ expect_registered() {
   expect_value 'Pellanvord PEXTOR Focus Motor Controller' "$PROFILE_KEY" 32
   local uninstaller
   uninstaller=$(windows_path "$FOLDER32/uninstall.exe")
-  expect_value 'Pellanvord PEXTOR ASCOM Focuser Driver' "$UNINSTALL_KEY" 32 DisplayName
+  expect_value 'Pellanvord PEXTOR Focus Motor Controller' "$UNINSTALL_KEY" 32 DisplayName
   expect_value "$PEXTOR_VERSION" "$UNINSTALL_KEY" 32 DisplayVersion
   expect_value 'Pellanvord' "$UNINSTALL_KEY" 32 Publisher
   expect_value "\"$uninstaller\"" "$UNINSTALL_KEY" 32 UninstallString
@@ -100,12 +106,43 @@ expect_registered() {
 }
 
 # The settings the setup dialog's OK writes; without them the first connect fails.
+settings=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 1')
 store_settings() {
   local setting
-  for setting in 'Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 1'; do
+  for setting in "${settings[@]}"; do
     "$WINE_NATIVE" reg add "$PROFILE_KEY" /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" \
       /f /reg:32 </dev/null >/dev/null 2>&1 || fail "reg add $setting"
   done
+}
+
+# reg query shows a value without its leading blanks.
+expect_settings() {
+  local setting value
+  for setting in "${settings[@]}"; do
+    value=${setting#*=}
+    expect_value "${value# }" "$PROFILE_KEY" 32 "${setting%%=*}"
+  done
+}
+
+# The Start-menu entries: the help page and the launcher (on 64-bit Windows also the
+# 32-bit launcher), each pointing at its installed file.
+expect_start_menu() {
+  local menu=ProgramData/Microsoft/Windows/Start\ Menu/Programs/$FOLDER link
+  local expected=("PEXTOR Focuser Help.lnk" "PEXTOR Focuser Setup.lnk")
+  [ -z "$FOLDER64" ] || expected+=("PEXTOR Focuser Setup (32-bit programs).lnk")
+  [ "$(cd "$(unix_path "$menu")" 2>/dev/null && ls | sort)" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
+    fail "the Start menu holds '$(ls "$(unix_path "$menu")" 2>/dev/null | tr '\n' ' ')'"
+  expect_link_target "$menu/PEXTOR Focuser Setup.lnk" "${FOLDER64:-$FOLDER32}/PEXTOR_Focuser_Setup.exe"
+  [ -z "$FOLDER64" ] ||
+    expect_link_target "$menu/PEXTOR Focuser Setup (32-bit programs).lnk" "$FOLDER32/PEXTOR_Focuser_Setup.exe"
+}
+
+# A shell link holds its target's path as text (Unicode or ANSI, depending on the writer).
+expect_link_target() { # LINK TARGET
+  local target
+  target=$(windows_path "$2")
+  { strings -e l "$(unix_path "$1")"; strings "$(unix_path "$1")"; } | grep -Fqi "$target" ||
+    fail "$1 does not point at $target"
 }
 
 # client LOADER COMMAND...: one VBScript session (the Wine tests' client script); its
@@ -169,8 +206,8 @@ expect_nothing_left() { # ROUND
     fail "round $1: files or folders differ from the fresh prefix (lines above)"
 }
 
-expected_files32=(PEXTOR_ASCOM.dll PEXTOR_ASCOM.htm uninstall.exe)
-expected_files64=(PEXTOR_ASCOM.dll PEXTOR_ASCOM.htm)
+expected_files32=(PEXTOR_ASCOM.dll PEXTOR_ASCOM.htm PEXTOR_Focuser_Setup.exe uninstall.exe)
+expected_files64=(PEXTOR_ASCOM.dll PEXTOR_ASCOM.htm PEXTOR_Focuser_Setup.exe)
 with_simulator=PellanvordPEXTOR_DLL.dll
 
 echo "round 1 ($PEXTOR_ARCH): install /S /SIMULATOR"
@@ -181,8 +218,7 @@ if [ -n "$FOLDER64" ]; then
 else
   [ ! -e "$(unix_path "Program Files (x86)/$FOLDER")" ] || fail "a 64-bit folder on 32-bit Windows"
 fi
-[ -f "$(unix_path "ProgramData/Microsoft/Windows/Start Menu/Programs/$FOLDER/PEXTOR Focuser Help.lnk")" ] ||
-  fail "no Start-menu entry for the help page"
+expect_start_menu
 expect_registered
 store_settings
 expect_client_moves "$WINE32" 32
@@ -196,13 +232,42 @@ echo "round 1 ($PEXTOR_ARCH): ok"
 
 echo "round 2 ($PEXTOR_ARCH): install /S /SIMULATOR, then /S over it"
 install_silently /SIMULATOR
+settings=('Speed=77' 'Reversed= 1' 'PWMFreq= 2' 'LEDEnabled= 0')
+store_settings
 install_silently
+expect_settings
 expect_files "$FOLDER32" "${expected_files32[@]}"
 [ -z "$FOLDER64" ] || expect_files "$FOLDER64" "${expected_files64[@]}"
 expect_registered
-store_settings
+expect_start_menu
 expect_library_missing "$WINE32" 32 "$FOLDER32"
 [ -z "$FOLDER64" ] || expect_library_missing "$WINE64" 64 "$FOLDER64"
 uninstall_silently
 expect_nothing_left 2
 echo "round 2 ($PEXTOR_ARCH): ok"
+
+echo "round 3 ($PEXTOR_ARCH): the installer's pages; Finish starts PEXTOR Focuser Setup"
+end_session
+# The session script of the GUI tests would take a prefix without this mark for one of
+# another Wine and make it anew from the 64-bit template.
+source "$root/tests/support/wine-prefix.sh"
+wine_prefix_key >"$WINEPREFIX/.pextor-wine"
+# The store is empty again, so Cancel in the dialog the launcher opens is answered with
+# the message that names the missing setting; the robot then closes the launcher.
+status=0
+PEXTOR_ROBOT=$PEXTOR_ROBOT_EXE PEXTOR_ROBOT_ACTIONS="installer-finish find click cancel gone launcher-report launcher-close" \
+  timeout 120 "$root/tests/dialog/run-dialog-test.sh" "$WINE32" "$WINEPREFIX" "$work/shots" \
+  "$installer" </dev/null >"$work/gui.out" 2>&1 || status=$?
+tr -d '\r' <"$work/gui.out" | sed 's/^/  /'
+[ $status -eq 0 ] || fail "the installer's pages or the launcher it started (exit $status)"
+grep -Fq 'launcher: The setup dialog reported a problem: Type mismatch: the setting "LEDEnabled" is not stored.' \
+  "$work/gui.out" || fail "the launcher started from the finish page did not run the setup dialog"
+start_session
+expect_registered
+expect_start_menu
+uninstall_silently
+# The virtual desktop of the GUI session ("PextorTests") is the tests' own, not the driver's.
+registry_traces | grep -v -e '^"Desktop"="PextorTests"$' -e '^"PextorTests"=' >"$work/registry.after" || true
+diff "$work/registry.before" "$work/registry.after" >&2 ||
+  fail "round 3: the registry still names the driver (lines above)"
+echo "round 3 ($PEXTOR_ARCH): ok"

@@ -46,9 +46,48 @@ TEST_F(ReadSettingIntTest, ConvertsTheStoredTextOfTheDriversOwnKey) {
             (std::vector<std::string>{"PEXTOR.Focuser|Speed|", "PEXTOR.Focuser|Reversed|"}));
 }
 
-TEST_F(ReadSettingIntTest, AnAbsentValueIsATypeMismatch) {
-  EXPECT_TRUE(pextor::testing::FailsWith([&] { ReadSettingInt(store, ec::DriverID, "LEDEnabled"); },
-                                         ec::TypeMismatch()));
+// The user sees these texts; they name the setting and say what to do, and keep the numbers
+// of the plain conversion errors.
+TEST_F(ReadSettingIntTest, AValueThatCannotBeUsedNamesTheSettingAndTheRemedy) {
+  const std::string remedy =
+      " Delete the value \"Speed\" under Focuser Drivers\\PEXTOR.Focuser in the ASCOM profile, "
+      "then open the driver's setup dialog and press OK.";
+  const struct {
+    const char* what;
+    std::optional<std::string> stored;
+    ErrorRecord expected;
+  } cases[] = {
+      {"absent", std::nullopt,
+       ErrorRecord(13, std::string(ec::ErrSource),
+                   "Type mismatch: the setting \"Speed\" is not stored. Open the driver's setup "
+                   "dialog and press OK.")},
+      {"not a number", "fast",
+       ErrorRecord(13, std::string(ec::ErrSource),
+                   "Type mismatch: the setting \"Speed\" is stored but is not a number." + remedy)},
+      {"blanks only", "  ",
+       ErrorRecord(13, std::string(ec::ErrSource),
+                   "Type mismatch: the setting \"Speed\" is stored but is not a number." + remedy)},
+      {"beyond 16 bits", "40000",
+       ErrorRecord(6, std::string(ec::ErrSource),
+                   "Overflow: the setting \"Speed\" is stored as a number outside -32768 to "
+                   "32767." +
+                       remedy)},
+  };
+  for (const auto& c : cases) {
+    store.values.clear();
+    if (c.stored) store.values["Speed"] = *c.stored;
+    EXPECT_TRUE(pextor::testing::FailsWith([&] { ReadSettingInt(store, ec::DriverID, "Speed"); },
+                                           c.expected))
+        << c.what;
+  }
+}
+
+TEST_F(ReadSettingIntTest, EachSettingIsNamedInItsOwnMessage) {
+  for (const std::string name : {"Speed", "Reversed", "PWMFreq", "LEDEnabled"}) {
+    EXPECT_TRUE(pextor::testing::FailsWith([&] { ReadSettingInt(store, ec::DriverID, name); },
+                                           ec::SettingNotStored(name)));
+    EXPECT_NE(ec::SettingNotStored(name).Description().find("\"" + name + "\""), std::string::npos);
+  }
 }
 
 TEST_F(ReadSettingIntTest, AFailureOfTheStorePassesThrough) {

@@ -64,7 +64,9 @@ class FakePorts : public DriverPorts {
 
   std::unique_ptr<DriverUtil> CreateDriverUtil() override { return nullptr; }
   std::unique_ptr<Controller> CreateController() override { return nullptr; }
-  void ShowSetupDialog(std::string_view) override {}
+  SetupDialogResult ShowSetupDialog(std::string_view) override {
+    return SetupDialogResult::Cancelled;
+  }
   std::unique_ptr<ProfileStore> CreateProfileStore() override {
     ++storesCreated;
     auto store = std::make_unique<RecordingStore>();
@@ -130,13 +132,16 @@ class SetupDialogTest : public ::testing::Test {
     dialog.MotorSpeed_LostFocus();
   }
 
-  int FailureNumber() {
+  int FailureNumber() { return FailureDescription().first; }
+
+  // Number and description of the recorded failure; {0, ""} when there is none.
+  std::pair<int, std::string> FailureDescription() {
     const std::exception_ptr failure = dialog.TakeFailure();
-    if (!failure) return 0;
+    if (!failure) return {0, ""};
     try {
       std::rethrow_exception(failure);
     } catch (const ErrorRecord& e) {
-      return e.Number();
+      return {e.Number(), e.Description()};
     }
   }
 };
@@ -282,7 +287,8 @@ TEST_F(SetupDialogTest, HelpOpensThePageNextToTheComponentAndWarnsOnlyOnShellFai
     if (c.warned) {
       const MessageBoxRequest& box = view.messageBoxes[0];
       EXPECT_EQ(box.text,
-                "It doesn't appear that you have a web browser installed on your system.");
+                "It doesn't appear that you have a web browser installed on your system.\n\n"
+                "The help page is the file C:\\Drivers\\PEXTOR\\PEXTOR_ASCOM.htm");
       EXPECT_EQ(box.title, "ASCOM Focuser Driver for Pellanvord PEXTOR");
       EXPECT_EQ(box.icon, MessageBoxIcon::Warning);
       EXPECT_EQ(box.buttons, MessageBoxButtons::OK);
@@ -293,25 +299,27 @@ TEST_F(SetupDialogTest, HelpOpensThePageNextToTheComponentAndWarnsOnlyOnShellFai
 }
 
 TEST_F(SetupDialogTest, LoadFailuresAreRecordedAndCloseTheDialog) {
+  const ErrorRecord storeFailure(-2147221504, "Profile", "store unavailable");
   const struct {
     std::map<std::string, std::string> stored;
     std::optional<std::string> failOn;
-    int number;
+    ErrorRecord expected;
   } cases[] = {
-      {{}, "ProfileDeviceType", -2147221504},
-      {{}, "ProfileRead", -2147221504},
-      {{{"Reversed", "yes"}}, std::nullopt, ec::ErrTypeMismatch},
-      {{{"LEDEnabled", "40000"}}, std::nullopt, ec::ErrOverflow},
-      {{{"Reversed", " 5"}}, std::nullopt, ec::ErrInvalidPropertyValue},
-      {{{"LEDEnabled", "-1"}}, std::nullopt, ec::ErrInvalidPropertyValue},
-      {{{"PWMFreq", "99999"}}, std::nullopt, ec::ErrOverflow},
+      {{}, "ProfileDeviceType", storeFailure},
+      {{}, "ProfileRead", storeFailure},
+      {{{"Reversed", "yes"}}, std::nullopt, ec::SettingNotANumber("Reversed")},
+      {{{"LEDEnabled", "40000"}}, std::nullopt, ec::SettingOutOfRange("LEDEnabled")},
+      {{{"Reversed", " 5"}}, std::nullopt, ec::SettingNotACheckBoxValue("Reversed")},
+      {{{"LEDEnabled", "-1"}}, std::nullopt, ec::SettingNotACheckBoxValue("LEDEnabled")},
+      {{{"PWMFreq", "99999"}}, std::nullopt, ec::SettingOutOfRange("PWMFreq")},
   };
   for (const auto& c : cases) {
     ports.values = c.stored;
     ports.failOn = c.failOn;
     Show();
     EXPECT_TRUE(view.hidden);
-    EXPECT_EQ(FailureNumber(), c.number);
+    EXPECT_EQ(FailureDescription(),
+              (std::pair<int, std::string>{c.expected.Number(), c.expected.Description()}));
     EXPECT_FALSE(dialog.TakeFailure()) << "taken once";
   }
 }
@@ -322,6 +330,27 @@ TEST_F(SetupDialogTest, AStoreFailureDuringOKIsRecordedAndClosesTheDialog) {
   dialog.cmdOK_Click();
   EXPECT_TRUE(view.hidden);
   EXPECT_EQ(FailureNumber(), -2147221504);
+}
+
+TEST_F(SetupDialogTest, StoredTellsWhetherThisShowingsOKStoredTheSettings) {
+  const struct {
+    const char* name;
+    std::optional<std::string> failOn;
+    bool ok;
+    bool stored;
+  } cases[] = {{"OK", std::nullopt, true, true},
+               {"Cancel", std::nullopt, false, false},
+               {"OK with a failing write", "ProfileWrite", true, false}};
+  for (const auto& c : cases) {
+    Show();
+    dialog.cmdOK_Click();  // an earlier showing's OK must not count for the next one
+    Show();
+    ports.failOn = c.failOn;
+    c.ok ? dialog.cmdOK_Click() : dialog.cmdCancel_Click();
+    EXPECT_EQ(dialog.Stored(), c.stored) << c.name;
+    ports.failOn.reset();
+    dialog.TakeFailure();
+  }
 }
 
 TEST_F(SetupDialogTest, EventsAfterUnloadAreIgnored) {

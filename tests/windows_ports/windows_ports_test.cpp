@@ -16,7 +16,9 @@ namespace {
 class WindowsPorts : public pextor::WindowsPorts {
  public:
   using pextor::WindowsPorts::WindowsPorts;
-  void ShowSetupDialog(std::string_view) override {}
+  pextor::SetupDialogResult ShowSetupDialog(std::string_view) override {
+    return pextor::SetupDialogResult::Cancelled;
+  }
 };
 
 // The folder of the stand-in controller library this build made (a Z:\ path under Wine).

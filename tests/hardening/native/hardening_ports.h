@@ -55,7 +55,9 @@ class CountingPorts : public DriverPorts {
     controller = made.get();
     return made;
   }
-  void ShowSetupDialog(std::string_view) override {}
+  SetupDialogResult ShowSetupDialog(std::string_view) override {
+    return SetupDialogResult::Cancelled;
+  }
 
  private:
   void FailAt(Step step) const {

@@ -7,7 +7,8 @@
 # The controller library next to the component is removed or replaced as --library says,
 # the four settings are cleared and the given ones written (and, with --calls, the
 # stand-in's log emptied). In the arguments and in --out, @STAGE@ and @GOOD@ stand for the
-# Windows paths of the stage folder and of the working library. Each output line must equal
+# Windows paths of the stage folder and of the working library, @SYSTEM@ for the system
+# folder of the client's bitness as a user sees it (SysWOW64 for a 32-bit client). Each output line must equal
 # its line in --out, or start with it when that line ends in "..."; the stand-in's calls
 # must equal --calls.
 # Exit 77 (skipped) when the library of the other bitness has not been built.
@@ -51,7 +52,13 @@ store_settings "${settings[@]}"
 stage_win=$(winpath "$PEXTOR_STAGE")
 good_win=$(winpath "$PEXTOR_GOOD_LIBRARY")
 export PEXTOR_STAGE_WIN=$stage_win
-substitute() { local text=${1//@STAGE@/$stage_win}; printf '%s' "${text//@GOOD@/$good_win}"; }
+system_win='C:\windows\system32'
+[ "$PEXTOR_BITS" = 64 ] || system_win='C:\windows\syswow64'
+substitute() {
+  local text=${1//@STAGE@/$stage_win}
+  text=${text//@SYSTEM@/$system_win}
+  printf '%s' "${text//@GOOD@/$good_win}"
+}
 
 if [ -n "$expected_calls" ]; then
   mkdir -p logs

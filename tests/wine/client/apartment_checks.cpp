@@ -1,111 +1,132 @@
-// A Move(1500) in this apartment while a second apartment asks IsMoving and calls Halt:
-// the move's wait serves those calls, Halt's motor-off reaches the controller during the
-// move, and the move still ends with its own motor-off after its full time.
+// Calls that come in while a Move waits, as client programs make them: from a second
+// apartment (IsMoving and Halt served, Move and SetupDialog refused at once, Link let served)
+// and from the client's own timer message on the moving thread (Move and SetupDialog
+// refused at once). Whatever comes in, the motor runs for the time asked, with one direction
+// command, and the move still ends with its own motor-off.
 #include "client_modes.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check.h"
 #include "com_support.h"
-#include "pextor_h.h"
+#include "second_apartment.h"
 
 namespace pextor::wine_client {
 
 namespace {
 
-constexpr LONG kMoveMilliseconds = 1500;
-constexpr DWORD kSecondApartmentWaitMilliseconds = 400;
+const std::wstring kMoveRefused = L"Method Move is refused while a Move is in progress.";
+const std::wstring kSetupRefused = L"Method SetupDialog is refused while a Move is in progress.";
+// Far beyond the delay's own error, far below the run a served nested call would add.
+constexpr std::int64_t kOverrunLimitMilliseconds = 250;
 
-struct SecondApartment {
-  IStream* marshalled = nullptr;
-  HRESULT unmarshal = E_FAIL;
-  HRESULT isMoving = E_FAIL;
-  VARIANT_BOOL moving = VARIANT_FALSE;
-  HRESULT halt = E_FAIL;
-};
-
-DWORD WINAPI RunSecondApartment(void* parameter) {
-  auto& state = *static_cast<SecondApartment*>(parameter);
-  const Apartment apartment;
-  ComPtr<_Focuser> focuser;
-  state.unmarshal = ::CoGetInterfaceAndReleaseStream(state.marshalled, IID__Focuser, &focuser);
-  if (FAILED(state.unmarshal)) return 1;
-  ::Sleep(kSecondApartmentWaitMilliseconds);
-  state.isMoving = focuser->get_IsMoving(&state.moving);
-  state.halt = focuser->Halt();
-  return 0;
+bool IsMoving(IDispatch& focuser) {
+  Variant moving;
+  CHECK_HR(S_OK, CallByName(focuser, L"IsMoving", DISPATCH_PROPERTYGET, {}, &moving).hr);
+  return (*moving).vt == VT_BOOL && (*moving).boolVal == VARIANT_TRUE;
 }
 
-struct LoggedCall {
-  std::int64_t microseconds = 0;
-  std::string entryPoint;
-};
-
-// The stand-in's log: "<microseconds> <EntryPoint>[ <argument>]" a line.
-std::vector<LoggedCall> ReadCallLog() {
-  std::vector<LoggedCall> calls;
-  const char* path = std::getenv("PEXTOR_SIM_LOG");
-  if (path == nullptr) return calls;
-  std::ifstream log(path);
-  std::string line;
-  while (std::getline(log, line)) {
-    std::istringstream fields(line);
-    LoggedCall call;
-    if (fields >> call.microseconds >> call.entryPoint) calls.push_back(call);
-  }
-  return calls;
+// Refused at once: the move is still running when each refusal has come back.
+void CheckMotorAndWindowRefused(IDispatch& focuser) {
+  CheckRefused(CallByName(focuser, L"Move", DISPATCH_METHOD, {Int32Argument(600)}), kMoveRefused);
+  CheckRefused(CallByName(focuser, L"Move", DISPATCH_METHOD, {Int32Argument(-600)}), kMoveRefused);
+  CheckRefused(CallByName(focuser, L"Move", DISPATCH_METHOD, {Int32Argument(0)}), kMoveRefused);
+  CheckRefused(CallByName(focuser, L"SetupDialog", DISPATCH_METHOD), kSetupRefused);
+  CHECK(IsMoving(focuser));
 }
 
-void CheckCallTimes(const std::vector<LoggedCall>& calls) {
+// The calls one move made, from its direction command on: one direction command, then the
+// motor-offs (others' first, the move's own last).
+void CheckMotorRun(const std::vector<LoggedCall>& calls, LONG milliseconds,
+                   std::size_t expectedOffs) {
   std::int64_t started = -1;
+  int directions = 0;
   std::vector<std::int64_t> offs;
-  for (const auto& call : calls) {
-    if (call.entryPoint == "PEXTOR_FocuserForward") started = call.microseconds;
+  for (const LoggedCall& call : calls) {
+    if (call.entryPoint == "PEXTOR_FocuserForward" || call.entryPoint == "PEXTOR_FocuserReverse") {
+      started = call.microseconds;
+      ++directions;
+    }
     if (call.entryPoint == "PEXTOR_FocuserOff" && started >= 0) offs.push_back(call.microseconds);
   }
-  if (!CHECK(started >= 0 && offs.size() == 2)) return;
-  const std::int64_t haltAfter = (offs[0] - started) / 1000;
-  const std::int64_t endAfter = (offs[1] - started) / 1000;
-  std::printf("motor on at 0 ms, Halt's off at %lld ms, the move's off at %lld ms\n",
-              static_cast<long long>(haltAfter), static_cast<long long>(endAfter));
-  CHECK(haltAfter < kMoveMilliseconds - 200);
-  CHECK(endAfter >= kMoveMilliseconds);
+  CHECK(directions == 1);
+  if (!CHECK(started >= 0 && offs.size() == expectedOffs)) return;
+  const std::int64_t ran = (offs.back() - started) / 1000;
+  std::printf("Move(%ld): motor on for %lld ms", static_cast<long>(milliseconds),
+              static_cast<long long>(ran));
+  if (offs.size() > 1) {
+    std::printf(", first switched off after %lld ms", (offs.front() - started) / 1000);
+  }
+  std::printf("\n");
+  const LONG asked = milliseconds < 0 ? -milliseconds : milliseconds;
+  CHECK(ran >= asked);
+  CHECK(ran < asked + kOverrunLimitMilliseconds);
 }
+
+// Runs one Move while `during` comes in; checks the motor run from the log lines it added.
+void CheckOneMove(IDispatch& focuser, LONG milliseconds, std::size_t expectedOffs,
+                  const std::function<void()>& during) {
+  const std::size_t before = ReadCallLog().size();
+  during();
+  const std::vector<LoggedCall> all = ReadCallLog();
+  CheckMotorRun(
+      std::vector<LoggedCall>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+      milliseconds, expectedOffs);
+  CHECK(!IsMoving(focuser));
+}
+
+// The client's own timer, served by the move's wait on the moving thread.
+struct TimerCall {
+  static inline IDispatch* focuser = nullptr;
+  static inline bool fired = false;
+  static void CALLBACK Fire(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    if (std::exchange(fired, true)) return;
+    CheckMotorAndWindowRefused(*focuser);
+  }
+};
 
 }  // namespace
 
 void RunApartmentChecks() {
   const Apartment apartment;
   CHECK_HR(S_OK, apartment.Result());
-  ComPtr<_Focuser> focuser;
-  CHECK_HR(S_OK, CreateFocuser(IID__Focuser, &focuser));
+  ComPtr<IDispatch> focuser;
+  CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &focuser));
   if (!focuser) return;
+  IDispatch& f = *focuser.Get();
 
-  SecondApartment second;
-  CHECK_HR(S_OK, ::CoMarshalInterThreadInterfaceInStream(IID__Focuser, focuser.Get(),
-                                                         &second.marshalled));
-  HANDLE thread = ::CreateThread(nullptr, 0, RunSecondApartment, &second, 0, nullptr);
-  if (!CHECK(thread != nullptr)) return;
+  // IsMoving, the refused calls, then Halt, whose motor-off reaches the controller at once.
+  CheckOneMove(f, 1500, 2, [&] {
+    SecondApartment second(f, 400, [](IDispatch& other) {
+      CheckMotorAndWindowRefused(other);
+      CHECK_HR(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
+    });
+    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(1500)}).hr);
+    second.Join();
+  });
 
-  CHECK_HR(S_OK, focuser->Move(kMoveMilliseconds));
-  // Waiting with the messages flowing: a call of the second apartment may still be queued.
-  DWORD index = 0;
-  CHECK_HR(S_OK, ::CoWaitForMultipleHandles(0, 10000, 1, &thread, &index));
-  ::CloseHandle(thread);
+  // Link let is served: motor off, LED red, closed; the move ends as it always does.
+  CheckOneMove(f, -600, 2, [&] {
+    SecondApartment second(f, 200, [](IDispatch& other) {
+      CHECK_HR(S_OK, CallByName(other, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
+    });
+    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(-600)}).hr);
+    second.Join();
+  });
 
-  CHECK_HR(S_OK, second.unmarshal);
-  CHECK_HR(S_OK, second.isMoving);
-  CHECK(second.moving == VARIANT_TRUE);
-  CHECK_HR(S_OK, second.halt);
-  VARIANT_BOOL movingAfter = VARIANT_TRUE;
-  CHECK_HR(S_OK, focuser->get_IsMoving(&movingAfter));
-  CHECK(movingAfter == VARIANT_FALSE);
-  CheckCallTimes(ReadCallLog());
+  CheckOneMove(f, 300, 1, [&] {
+    TimerCall::focuser = &f;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &TimerCall::Fire);
+    CHECK(timer != 0);
+    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(300)}).hr);
+    ::KillTimer(nullptr, timer);
+    CHECK(TimerCall::fired);
+  });
 }
 
 }  // namespace pextor::wine_client

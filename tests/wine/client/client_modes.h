@@ -8,5 +8,12 @@ void RunDispatchChecks();
 void RunUnloadChecks(const wchar_t* componentPath);
 void RunApartmentChecks();
 void RunInterfaceV3Checks();
+void RunSharedLibraryChecks();
+// With the robot: each showing is closed only after the second apartment's calls.
+void RunSetupReentryChecks(int showings);
+// With the robot checking the stored Speed in the dialog and pressing OK.
+void RunSpeedRoundTripChecks();
+// With the robot closing each thread's dialog.
+void RunThreadExitChecks(int threads);
 
 }  // namespace pextor::wine_client

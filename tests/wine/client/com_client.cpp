@@ -1,27 +1,43 @@
 // A C++ COM client of PEXTOR.Focuser for the Wine tests:
-//   com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3
+//   com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3 | shared-library
+//              | speed-round-trip | setup-reentered <showings> | thread-exit <threads>
+// The last three open the setup dialog: run them with setup_dialog_robot playing the user.
 // Exit code: the number of failed checks (2 for a wrong command line).
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
 
 #include "check.h"
 #include "client_modes.h"
 
 int wmain(int argc, wchar_t** argv) {
   namespace wc = pextor::wine_client;
-  if (argc == 2 && std::wcscmp(argv[1], L"dispatch") == 0) {
+  const std::wstring mode = argc >= 2 ? argv[1] : L"";
+  const int count = argc == 3 ? static_cast<int>(std::wcstol(argv[2], nullptr, 10)) : 0;
+  if (argc == 2 && mode == L"dispatch") {
     wc::RunDispatchChecks();
-  } else if (argc == 3 && std::wcscmp(argv[1], L"unload") == 0) {
+  } else if (argc == 3 && mode == L"unload") {
     wc::RunUnloadChecks(argv[2]);
-  } else if (argc == 2 && std::wcscmp(argv[1], L"apartments") == 0) {
+  } else if (argc == 2 && mode == L"apartments") {
     wc::RunApartmentChecks();
-  } else if (argc == 2 && std::wcscmp(argv[1], L"interface3") == 0) {
+  } else if (argc == 2 && mode == L"interface3") {
     wc::RunInterfaceV3Checks();
+  } else if (argc == 2 && mode == L"shared-library") {
+    wc::RunSharedLibraryChecks();
+  } else if (argc == 2 && mode == L"speed-round-trip") {
+    wc::RunSpeedRoundTripChecks();
+  } else if (count > 0 && mode == L"setup-reentered") {
+    wc::RunSetupReentryChecks(count);
+  } else if (count > 0 && mode == L"thread-exit") {
+    wc::RunThreadExitChecks(count);
   } else {
     std::printf(
-        "usage: com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3\n");
+        "usage: com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3\n"
+        "                  | shared-library\n"
+        "                  | speed-round-trip | setup-reentered <showings> | thread-exit "
+        "<threads>\n");
     return 2;
   }
   std::printf("%d failed checks\n", wc::FailureCount());

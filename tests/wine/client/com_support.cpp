@@ -1,6 +1,9 @@
 #include "com_support.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace pextor::wine_client {
 
@@ -36,6 +39,33 @@ HRESULT InvokeByName(IDispatch& object, const wchar_t* name, WORD flags,
   UINT argumentError = 0;
   return object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, exception,
                        &argumentError);
+}
+
+Outcome CallByName(IDispatch& object, const wchar_t* name, WORD flags,
+                   std::vector<VARIANT> arguments, VARIANT* result) {
+  ExceptionInfo info;
+  Variant ignored;
+  Outcome outcome;
+  outcome.hr =
+      InvokeByName(object, name, flags, arguments, result != nullptr ? result : &ignored, &info);
+  outcome.scode = info.scode;
+  outcome.description = Text(info.bstrDescription);
+  for (VARIANT& argument : arguments) ::VariantClear(&argument);
+  return outcome;
+}
+
+std::vector<LoggedCall> ReadCallLog() {
+  std::vector<LoggedCall> calls;
+  const char* path = std::getenv("PEXTOR_SIM_LOG");
+  if (path == nullptr) return calls;
+  std::ifstream log(path);
+  std::string line;
+  while (std::getline(log, line)) {
+    std::istringstream fields(line);
+    LoggedCall call;
+    if (fields >> call.microseconds >> call.entryPoint) calls.push_back(call);
+  }
+  return calls;
 }
 
 }  // namespace pextor::wine_client

@@ -4,7 +4,9 @@
 #include <wrl/client.h>
 
 #include "client/com_scope.h"
+#include "client/late_bound_object.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,5 +54,29 @@ inline VARIANT TextArgument(const wchar_t* value) {
 // A late-bound call with the arguments given in call order (DispInvoke wants them reversed).
 HRESULT InvokeByName(IDispatch& object, const wchar_t* name, WORD flags,
                      std::vector<VARIANT> arguments, VARIANT* result, EXCEPINFO* exception);
+
+// What a late-bound call gave: its HRESULT and, for DISP_E_EXCEPTION, the scode and the
+// description of the EXCEPINFO.
+struct Outcome {
+  HRESULT hr = E_FAIL;
+  HRESULT scode = S_OK;
+  std::wstring description;
+};
+
+// InvokeByName with the EXCEPINFO taken apart; the arguments are freed afterwards and
+// result may be null.
+Outcome CallByName(IDispatch& object, const wchar_t* name, WORD flags,
+                   std::vector<VARIANT> arguments = {}, VARIANT* result = nullptr);
+
+using client::BoolArgument;
+using client::Int32Argument;
+
+// The stand-in controller library's log (PEXTOR_SIM_LOG): "<microseconds> <EntryPoint>
+// [<argument>]" a line.
+struct LoggedCall {
+  std::int64_t microseconds = 0;
+  std::string entryPoint;
+};
+std::vector<LoggedCall> ReadCallLog();
 
 }  // namespace pextor::wine_client

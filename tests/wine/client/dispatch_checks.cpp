@@ -31,14 +31,16 @@ void CheckFailuresReachExcepInfo(IDispatch& focuser) {
        L"Property Get Temperature is not implemented in this driver."},
       {L"TempComp", DISPATCH_PROPERTYPUT, static_cast<HRESULT>(0x80040400),
        L"Property Let TempComp is not implemented in this driver."},
-      {L"Link", DISPATCH_PROPERTYPUT, static_cast<HRESULT>(0x800A000D), L"Type mismatch"},
+      {L"Link", DISPATCH_PROPERTYPUT, static_cast<HRESULT>(0x800A000D),
+       L"Type mismatch: the setting \"LEDEnabled\" is not stored. Open the driver's setup dialog "
+       L"and press OK."},
   };
   for (const Case& c : cases) {
     std::printf("failing member %ls\n", c.member);
     ExceptionInfo info;
     Variant result;
     std::vector<VARIANT> arguments;
-    if (c.flags == DISPATCH_PROPERTYPUT) arguments.push_back(Boolean(VARIANT_TRUE));
+    if (c.flags == DISPATCH_PROPERTYPUT) arguments.push_back(BoolArgument(true));
     CHECK_HR(DISP_E_EXCEPTION, InvokeByName(focuser, c.member, c.flags, arguments, &result, &info));
     CHECK_HR(c.scode, info.scode);
     CHECK(Text(info.bstrSource) == kSource);
@@ -56,9 +58,9 @@ void CheckArgumentsAreRefused(IDispatch& focuser) {
   VARIANT text = TextArgument(L"far");
   const Case cases[] = {
       {L"Move", DISPATCH_METHOD, {}, DISP_E_BADPARAMCOUNT},
-      {L"Move", DISPATCH_METHOD, {Long(1), Long(2)}, DISP_E_BADPARAMCOUNT},
-      {L"Halt", DISPATCH_METHOD, {Long(1)}, DISP_E_BADPARAMCOUNT},
-      {L"Absolute", DISPATCH_PROPERTYGET, {Long(1)}, DISP_E_BADPARAMCOUNT},
+      {L"Move", DISPATCH_METHOD, {Int32Argument(1), Int32Argument(2)}, DISP_E_BADPARAMCOUNT},
+      {L"Halt", DISPATCH_METHOD, {Int32Argument(1)}, DISP_E_BADPARAMCOUNT},
+      {L"Absolute", DISPATCH_PROPERTYGET, {Int32Argument(1)}, DISP_E_BADPARAMCOUNT},
       {L"Move", DISPATCH_METHOD, {text}, DISP_E_TYPEMISMATCH},
       {L"Focus", DISPATCH_METHOD, {}, DISP_E_UNKNOWNNAME},
   };

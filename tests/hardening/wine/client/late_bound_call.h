@@ -1,23 +1,10 @@
 #pragma once
-#include <windows.h>
-#include <oaidl.h>
+#include "com_support.h"
 
-#include <string>
-#include <vector>
-
+// Late-bound calls as the Wine tests' client makes them: Outcome and CallByName.
 namespace pextor::hardening {
 
-// What a late-bound call gave: its HRESULT and, for DISP_E_EXCEPTION, the scode and
-// description of the EXCEPINFO.
-struct Outcome {
-  HRESULT hr = E_FAIL;
-  HRESULT scode = S_OK;
-  std::wstring description;
-};
-
-// Calls name on object with the arguments in call order and frees them afterwards; result
-// may be null.
-Outcome CallByName(IDispatch& object, const wchar_t* name, WORD flags,
-                   std::vector<VARIANT> arguments, VARIANT* result = nullptr);
+using wine_client::CallByName;
+using wine_client::Outcome;
 
 }  // namespace pextor::hardening

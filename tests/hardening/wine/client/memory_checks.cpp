@@ -35,9 +35,10 @@ SIZE_T PrivateBytes() {
 }
 
 // What clients do with an object: every one fails a member (whose error info and EXCEPINFO
-// texts must be freed) and reads a fixed value; every kLoadEvery-th also loads and unloads
-// the controller library (Halt), every kSessionEvery-th connects, moves by 0 and
-// disconnects, reading the settings. Returns false on a failed step.
+// texts must be freed) and reads a fixed value; every kLoadEvery-th also calls the
+// controller library (Halt; the process keeps it loaded from the first call on), every
+// kSessionEvery-th connects, moves by 0 and disconnects, reading the settings. Returns false
+// on a failed step.
 constexpr int kLoadEvery = 4;
 constexpr int kSessionEvery = 20;
 

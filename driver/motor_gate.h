@@ -1,0 +1,51 @@
+#pragma once
+#include <atomic>
+#include <string_view>
+
+namespace pextor {
+
+// There is one motor and one screen in the process, so one Move or one setup dialog at a
+// time. While a Move waits or the setup dialog is open, anywhere in the process, a call
+// that would drive the motor or open a window (Move, even Move(0), and SetupDialog) is
+// refused at once with ErrInvalidOperation and changes nothing: from the same object or
+// another one, re-entered through the wait's or the dialog's message loop, or from another
+// thread. Every other call (Halt, IsMoving, Link let, which switches the motor off first,
+// and the plain property reads) never enters the gate and is served at once.
+//
+// Lock-free and trivially destructible: the process's gate runs no code at thread or
+// process exit, when the component may already be unloaded.
+class MotorGate {
+ public:
+  enum class Activity : int { None, Move, SetupDialog };
+
+  // Held by the call for the whole activity; leaves the gate when it goes, however the
+  // call ends.
+  class Pass {
+   public:
+    ~Pass();
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    friend class MotorGate;
+    explicit Pass(MotorGate& gate) noexcept : gate_(gate) {}
+    MotorGate& gate_;
+  };
+
+  constexpr MotorGate() noexcept = default;
+  MotorGate(const MotorGate&) = delete;
+  MotorGate& operator=(const MotorGate&) = delete;
+
+  // Enters the gate for activity, or raises the refusal of memberText (e.g. "Method Move"),
+  // which names the activity in progress.
+  [[nodiscard]] Pass Enter(Activity activity, std::string_view memberText);
+  Activity Current() const noexcept;
+
+  // The gate of this process, shared by every Focuser that is not handed another one.
+  static MotorGate& OfProcess() noexcept;
+
+ private:
+  std::atomic<Activity> activity_{Activity::None};
+};
+
+}  // namespace pextor

@@ -1,0 +1,23 @@
+#pragma once
+#include <optional>
+
+#include "client/late_bound_object.h"
+#include "launcher/driver_session.h"
+
+namespace pextor::launcher {
+
+// The driver created by its programmatic id and called late-bound, member by member, as
+// ASCOM programs call it. Lives in the calling thread's apartment.
+class LateBoundSession final : public DriverSession {
+ public:
+  void Create() override;
+  void SetupDialog() override;
+  void Link(bool connect) override;
+  void Move(std::int32_t steps) override;
+
+ private:
+  const client::LateBoundObject& Driver() const;
+  std::optional<client::LateBoundObject> m_Driver;
+};
+
+}  // namespace pextor::launcher

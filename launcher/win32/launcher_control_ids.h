@@ -1,0 +1,10 @@
+#pragma once
+// The launcher's window and its controls; shared by its resource script, its code and the
+// robot that plays its user in the tests.
+#define IDD_LAUNCHER 100
+#define IDC_LAUNCHER_HEADING 101
+#define IDC_LAUNCHER_REPORT 102
+#define IDC_LAUNCHER_RUN_MOTOR_TEST 103
+#define IDC_LAUNCHER_SETUP 104
+// Close is the dialog's IDCANCEL (2), so Esc and the close box end the program too.
+#define PEXTOR_LAUNCHER_TITLE "PEXTOR Focuser Setup"

@@ -1,0 +1,97 @@
+#include "launcher/win32/launcher_window.h"
+
+#include "launcher/setup_steps.h"
+#include "launcher/win32/launcher_control_ids.h"
+#include "platform/windows/wide_text.h"
+
+namespace pextor::launcher {
+namespace {
+
+// Posted by WM_INITDIALOG, so that the window is on the screen before the setup dialog.
+constexpr UINT kStart = WM_APP + 1;
+
+#ifdef _WIN64
+constexpr const wchar_t* kHeading =
+    L"Pellanvord PEXTOR Focus Motor Controller: the driver as 64-bit programs use it";
+#else
+constexpr const wchar_t* kHeading =
+    L"Pellanvord PEXTOR Focus Motor Controller: the driver as 32-bit programs use it";
+#endif
+
+}  // namespace
+
+void LauncherWindow::Run() {
+  DialogBoxParamW(m_Module, MAKEINTRESOURCEW(IDD_LAUNCHER), nullptr, &LauncherWindow::Procedure,
+                  reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK LauncherWindow::Procedure(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<LauncherWindow*>(lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    self->m_Window = window;
+  }
+  auto* self = reinterpret_cast<LauncherWindow*>(GetWindowLongPtrW(window, DWLP_USER));
+  return self != nullptr ? self->Handle(message, wParam) : FALSE;
+}
+
+INT_PTR LauncherWindow::Handle(UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetDlgItemTextW(m_Window, IDC_LAUNCHER_HEADING, kHeading);
+      PostMessageW(m_Window, kStart, 0, 0);
+      return TRUE;
+    case kStart:
+      Busy([this] { Start(); });
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDC_LAUNCHER_RUN_MOTOR_TEST:
+          Busy([this] { RunMotorTest(m_Driver, [this](const std::string& l) { Say(l); }); });
+          return TRUE;
+        case IDC_LAUNCHER_SETUP:
+          Busy([this] { OpenSetup(m_Driver, [this](const std::string& l) { Say(l); }); });
+          return TRUE;
+        case IDCANCEL:
+          if (!m_Busy) EndDialog(m_Window, 0);
+          return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+void LauncherWindow::Start() {
+  const auto say = [this](const std::string& line) { Say(line); };
+  m_Created = CreateDriver(m_Driver, say);
+  if (m_Created) OpenSetup(m_Driver, say);
+}
+
+template <typename Request>
+void LauncherWindow::Busy(Request&& request) {
+  if (m_Busy) return;
+  m_Busy = true;
+  EnableButtons(false);
+  request();
+  m_Busy = false;
+  EnableButtons(true);
+}
+
+void LauncherWindow::EnableButtons(bool enabled) {
+  // Without a driver there is nothing to test or set up.
+  EnableWindow(GetDlgItem(m_Window, IDC_LAUNCHER_RUN_MOTOR_TEST), enabled && m_Created);
+  EnableWindow(GetDlgItem(m_Window, IDC_LAUNCHER_SETUP), enabled && m_Created);
+  EnableWindow(GetDlgItem(m_Window, IDCANCEL), enabled);
+}
+
+void LauncherWindow::Say(const std::string& line) {
+  HWND report = GetDlgItem(m_Window, IDC_LAUNCHER_REPORT);
+  const std::wstring text = win::ToWide(line) + L"\r\n";
+  const auto end = static_cast<WPARAM>(GetWindowTextLengthW(report));
+  SendMessageW(report, EM_SETSEL, end, static_cast<LPARAM>(end));
+  SendMessageW(report, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  UpdateWindow(report);
+}
+
+}  // namespace pextor::launcher

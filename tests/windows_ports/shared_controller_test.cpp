@@ -1,0 +1,99 @@
+#include "platform/windows/shared_controller.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "check.h"
+#include "worker_thread.h"
+
+using pextor::Controller;
+using pextor::SharedController;
+
+namespace {
+
+// A binding that counts its calls and notes when a call arrives while another is still
+// inside (each call dawdles a little, giving a second thread every chance to come in).
+class WatchingBinding final : public Controller {
+ public:
+  LONG calls = 0;
+  LONG overlaps = 0;
+  std::function<void()> insideOpen;
+
+  std::int32_t PEXTOR_Open() override {
+    Enter();
+    if (insideOpen) insideOpen();
+    Leave();
+    return 1;
+  }
+  void Require(std::initializer_list<EntryPoint>) override { Touch(); }
+  void PEXTOR_Reset() override { Touch(); }
+  void PEXTOR_Close() override { Touch(); }
+  void PEXTOR_FocuserSpeed(std::int16_t) override { Touch(); }
+  void PEXTOR_PWMFreq(std::int16_t) override { Touch(); }
+  void PEXTOR_FocuserForward() override { Touch(); }
+  void PEXTOR_FocuserReverse() override { Touch(); }
+  void PEXTOR_FocuserOff() override { Touch(); }
+  void PEXTOR_LEDRed() override { Touch(); }
+  void PEXTOR_LEDGreen() override { Touch(); }
+  void PEXTOR_LEDOff() override { Touch(); }
+
+ private:
+  void Touch() {
+    Enter();
+    Leave();
+  }
+  void Enter() {
+    if (::InterlockedIncrement(&inside_) != 1) ::InterlockedIncrement(&overlaps);
+    ::InterlockedIncrement(&calls);
+    for (int i = 0; i < 50; ++i) YieldProcessor();
+    ::SwitchToThread();
+  }
+  void Leave() { ::InterlockedDecrement(&inside_); }
+
+  LONG inside_ = 0;
+};
+
+}  // namespace
+
+TEST_CASE(shared_controller_lets_one_call_at_a_time_through_from_every_thread) {
+  auto owned = std::make_unique<WatchingBinding>();
+  WatchingBinding& binding = *owned;
+  SharedController shared(std::move(owned));
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 500;
+  {
+    std::vector<std::unique_ptr<testing_support::WorkerThread>> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.push_back(std::make_unique<testing_support::WorkerThread>([&shared] {
+        const auto handle = shared.Handle();
+        for (int i = 0; i < kRounds; ++i) {
+          handle->PEXTOR_FocuserForward();
+          handle->PEXTOR_FocuserOff();
+        }
+      }));
+    }
+  }
+  CHECK_EQ(binding.calls, static_cast<LONG>(kThreads * kRounds * 2));
+  CHECK_EQ(binding.overlaps, 0L);
+}
+
+TEST_CASE(shared_controller_serves_a_call_made_from_inside_a_call_on_the_same_thread) {
+  auto owned = std::make_unique<WatchingBinding>();
+  WatchingBinding& binding = *owned;
+  SharedController shared(std::move(owned));
+  const auto outer = shared.Handle();
+  const auto inner = shared.Handle();
+  // A library that serves messages inside a call can re-enter the driver on its thread.
+  bool reentered = false;
+  binding.insideOpen = [&] {
+    if (std::exchange(reentered, true)) return;
+    inner->PEXTOR_FocuserOff();
+  };
+  CHECK_EQ(outer->PEXTOR_Open(), 1);
+  CHECK(reentered);
+  CHECK_EQ(binding.calls, 2L);
+}

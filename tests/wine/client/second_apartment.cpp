@@ -1,0 +1,53 @@
+#include "second_apartment.h"
+
+#include <utility>
+
+#include "check.h"
+
+namespace pextor::wine_client {
+
+SecondApartment::SecondApartment(IDispatch& object, DWORD waitMilliseconds,
+                                 std::function<void(IDispatch&)> body, HANDLE done)
+    : wait_(waitMilliseconds), body_(std::move(body)), done_(done) {
+  CHECK_HR(S_OK, ::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &object, &stream_));
+  thread_ = ::CreateThread(nullptr, 0, &Main, this, 0, nullptr);
+  CHECK(thread_ != nullptr);
+}
+
+SecondApartment::~SecondApartment() { Join(); }
+
+void SecondApartment::Join() {
+  if (thread_ == nullptr) return;
+  DWORD index = 0;
+  CHECK_HR(S_OK, ::CoWaitForMultipleHandles(0, 20000, 1, &thread_, &index));
+  ::CloseHandle(thread_);
+  thread_ = nullptr;
+  CHECK(ran_);
+}
+
+DWORD WINAPI SecondApartment::Main(void* self) {
+  auto& second = *static_cast<SecondApartment*>(self);
+  {
+    const Apartment apartment;
+    ComPtr<IDispatch> focuser;
+    CHECK_HR(S_OK, ::CoGetInterfaceAndReleaseStream(second.stream_, IID_IDispatch, &focuser));
+    if (focuser) {
+      ::Sleep(second.wait_);
+      second.body_(*focuser.Get());
+      second.ran_ = true;
+    }
+  }
+  if (second.done_ != nullptr) ::SetEvent(second.done_);
+  return 0;
+}
+
+void CheckRefused(const Outcome& outcome, const std::wstring& description) {
+  constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x8004040Bu);
+  CHECK_HR(DISP_E_EXCEPTION, outcome.hr);
+  CHECK_HR(kInvalidOperation, outcome.scode);
+  if (!CHECK(outcome.description == description)) {
+    std::printf("     got \"%ls\"\n", outcome.description.c_str());
+  }
+}
+
+}  // namespace pextor::wine_client

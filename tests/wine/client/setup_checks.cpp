@@ -1,0 +1,151 @@
+// The setup dialog as client programs use it, with setup_dialog_robot playing the user: a
+// SetupDialog re-entered from a second apartment while the dialog is open, and client
+// threads that open the dialog, release the driver, leave COM and end.
+#include "client_modes.h"
+
+#include <string>
+
+#include "check.h"
+#include "com_support.h"
+#include "second_apartment.h"
+
+namespace pextor::wine_client {
+
+namespace {
+
+constexpr wchar_t kDialogTitle[] = L"Pellanvord PEXTOR ASCOM Setup v1.3.0";
+// Set when the second apartment is done; the robot waits for it before it closes the dialog.
+constexpr wchar_t kDoneEvent[] = L"PextorSecondApartmentDone";
+constexpr wchar_t kLibrary[] = L"PellanvordPEXTOR_DLL.dll";
+
+constexpr wchar_t kProfileKey[] = L"SOFTWARE\\ASCOM\\Focuser Drivers\\PEXTOR.Focuser";
+constexpr const wchar_t* kSettings[] = {L"Speed", L"Reversed", L"PWMFreq", L"LEDEnabled"};
+
+// The driver's profile key, where the profile lives: in the 32-bit registry view.
+class ProfileKey {
+ public:
+  ProfileKey() {
+    ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProfileKey, 0, nullptr, 0,
+                      KEY_SET_VALUE | KEY_QUERY_VALUE | KEY_WOW64_32KEY, nullptr, &key_, nullptr);
+  }
+  ~ProfileKey() {
+    if (key_ != nullptr) ::RegCloseKey(key_);
+  }
+  ProfileKey(const ProfileKey&) = delete;
+  ProfileKey& operator=(const ProfileKey&) = delete;
+
+  // The four settings removed, so that the dialog shows its first values.
+  void Clear() {
+    for (const wchar_t* name : kSettings) ::RegDeleteValueW(key_, name);
+  }
+  void Write(const wchar_t* name, const std::wstring& text) {
+    CHECK(::RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) ==
+          ERROR_SUCCESS);
+  }
+  std::wstring Read(const wchar_t* name) {
+    wchar_t text[256] = {};
+    DWORD bytes = sizeof(text) - sizeof(wchar_t);
+    if (::RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes) !=
+        ERROR_SUCCESS) {
+      return L"(absent)";
+    }
+    return text;
+  }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+void ClearSettings() { ProfileKey().Clear(); }
+
+bool DialogIsOpen() {
+  for (int i = 0; i < 500; ++i) {
+    const HWND dialog = ::FindWindowW(L"#32770", kDialogTitle);
+    if (dialog != nullptr && ::IsWindowVisible(dialog)) return true;
+    ::Sleep(20);
+  }
+  return false;
+}
+
+DWORD WINAPI OpenSetupAndLeave(void*) {
+  const Apartment apartment;
+  ComPtr<IDispatch> focuser;
+  if (FAILED(CreateFocuser(IID_IDispatch, &focuser))) return 1;
+  const HRESULT shown = CallByName(*focuser.Get(), L"SetupDialog", DISPATCH_METHOD).hr;
+  focuser.Reset();
+  return SUCCEEDED(shown) ? 0 : 2;
+}
+
+}  // namespace
+
+void RunSetupReentryChecks(int showings) {
+  ClearSettings();
+  const Apartment apartment;
+  CHECK_HR(S_OK, apartment.Result());
+  ComPtr<IDispatch> focuser;
+  CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &focuser));
+  if (!focuser) return;
+  const HANDLE done = ::CreateEventW(nullptr, FALSE, FALSE, kDoneEvent);
+  if (!CHECK(done != nullptr)) return;
+
+  for (int showing = 0; showing < showings; ++showing) {
+    SecondApartment second(
+        *focuser.Get(), 0,
+        [](IDispatch& other) {
+          if (CHECK(DialogIsOpen())) {
+            const std::wstring open = L" is refused while the setup dialog is open.";
+            CheckRefused(CallByName(other, L"SetupDialog", DISPATCH_METHOD),
+                         L"Method SetupDialog" + open);
+            CheckRefused(CallByName(other, L"Move", DISPATCH_METHOD, {Int32Argument(100)}),
+                         L"Method Move" + open);
+            CHECK_HR(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
+            Variant moving;
+            CHECK_HR(S_OK, CallByName(other, L"IsMoving", DISPATCH_PROPERTYGET, {}, &moving).hr);
+            CHECK((*moving).vt == VT_BOOL && (*moving).boolVal == VARIANT_FALSE);
+          }
+        },
+        done);
+    // Returns once the robot has closed the dialog, which it does only after the event: the
+    // second apartment is gone by then, its proxy released while this thread served it.
+    CHECK_HR(S_OK, CallByName(*focuser.Get(), L"SetupDialog", DISPATCH_METHOD).hr);
+    second.Join();
+  }
+  ::CloseHandle(done);
+}
+
+void RunSpeedRoundTripChecks() {
+  // Neither in the ANSI code page's ASCII nor, for the last one, in Western code pages.
+  const std::wstring speed = L"2\u00F60\u03A9";
+  ProfileKey profile;
+  profile.Clear();
+  profile.Write(L"Speed", speed);
+  const Apartment apartment;
+  CHECK_HR(S_OK, apartment.Result());
+  ComPtr<IDispatch> focuser;
+  CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &focuser));
+  if (!focuser) return;
+  // The robot checks what the dialog shows and presses OK, which writes the field back.
+  CHECK_HR(S_OK, CallByName(*focuser.Get(), L"SetupDialog", DISPATCH_METHOD).hr);
+  const std::wstring stored = profile.Read(L"Speed");
+  if (!CHECK(stored == speed)) std::printf("     Speed stored as \"%ls\"\n", stored.c_str());
+  CHECK(profile.Read(L"LEDEnabled") == L" 1");
+}
+
+void RunThreadExitChecks(int threads) {
+  ClearSettings();
+  // This thread stays out of COM: each client thread's CoUninitialize is the process's last,
+  // and COM unloads the component then, before the thread ends.
+  for (int i = 0; i < threads; ++i) {
+    const HANDLE thread = ::CreateThread(nullptr, 0, &OpenSetupAndLeave, nullptr, 0, nullptr);
+    if (!CHECK(thread != nullptr)) return;
+    CHECK(::WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    CHECK(::GetExitCodeThread(thread, &exitCode) && exitCode == 0);
+    ::CloseHandle(thread);
+    CHECK(::GetModuleHandleW(L"PEXTOR_ASCOM.dll") == nullptr);
+    CHECK(::GetModuleHandleW(kLibrary) == nullptr);
+  }
+}
+
+}  // namespace pextor::wine_client
