@@ -33,7 +33,7 @@ class PreciseDelay : public DriverUtil {
   struct Options {
     // Asks for the 1 ms system timer period while waiting (timeBeginPeriod).
     bool fineTimerPeriod = true;
-    // How long before the deadline the sleep gives way to spinning on the clock.
+    // How long before the deadline the sleep gives way to spinning on the clock at least.
     std::chrono::microseconds spinMargin{2000};
     // The longest single message wait, so the delay looks at the clock at least this often.
     std::chrono::milliseconds messageWaitCap{1};
@@ -49,7 +49,8 @@ class PreciseDelay : public DriverUtil {
   explicit PreciseDelay(Options options)
       : options_(options),
         lateness_(options.initialLateness.count(), options.leastLateness.count(),
-                  options.mostLateness.count()) {}
+                  options.mostLateness.count(), kMessageLatenessDecay),
+        sleepLateness_(0, 0, kMostSleepLatenessUs, kSleepLatenessDecay) {}
 
   void UtilDelay(std::int32_t milliseconds) override;
 
@@ -57,10 +58,17 @@ class PreciseDelay : public DriverUtil {
   std::int64_t LatenessUs() const { return lateness_.Us(); }
 
  private:
+  // About 1400 message waits of a millisecond (a second and a half of serving) halve it.
+  static constexpr double kMessageLatenessDecay = 0.9995;
+  // One sleep a delay: about 14 delays halve it.
+  static constexpr double kSleepLatenessDecay = 0.95;
+  static constexpr std::int64_t kMostSleepLatenessUs = 8000;
+
   void ServeMessagesUntil(std::int64_t until, std::int64_t frequency);
 
   Options options_;
   WakeLateness lateness_;
+  WakeLateness sleepLateness_;
 };
 
 }  // namespace pextor

@@ -4,25 +4,25 @@
 
 namespace pextor {
 
-// How late the delay's calls into the system's message server have come back lately, in
-// microseconds: the worst seen, which decays by a small fraction at every new observation
-// and is held between least and most. A late call raises it at once, so the delay stops
-// serving messages earlier from then on; on a quiet machine it sinks back to least.
+// How late the delay's waits have come back lately, in microseconds: the worst seen, which
+// decays by the given factor at every new observation and is held between least and most.
+// A late wake-up raises it at once, so the delay leaves more room from then on; on a quiet
+// machine it sinks back to least.
 class WakeLateness {
  public:
-  WakeLateness(std::int64_t initialUs, std::int64_t leastUs, std::int64_t mostUs)
-      : least_(static_cast<double>(leastUs)),
+  WakeLateness(std::int64_t initialUs, std::int64_t leastUs, std::int64_t mostUs, double decay)
+      : decay_(decay),
+        least_(static_cast<double>(leastUs)),
         most_(static_cast<double>(std::max(leastUs, mostUs))),
         worst_(std::clamp(static_cast<double>(initialUs), least_, most_)) {}
 
   void Observe(std::int64_t lateUs) {
-    worst_ = std::clamp(std::max(worst_ * kDecay, static_cast<double>(lateUs)), least_, most_);
+    worst_ = std::clamp(std::max(worst_ * decay_, static_cast<double>(lateUs)), least_, most_);
   }
   std::int64_t Us() const { return static_cast<std::int64_t>(worst_); }
 
  private:
-  // About 1400 observations (waits of a millisecond: a second and a half of serving) halve it.
-  static constexpr double kDecay = 0.9995;
+  double decay_;
   double least_;
   double most_;
   double worst_;

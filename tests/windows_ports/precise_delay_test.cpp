@@ -216,7 +216,7 @@ TEST_CASE(message_waits_leave_room_for_the_lateness_seen) {
 // One late call raises the lateness at once; quiet calls only let it sink, never below the
 // least; nothing lifts it above the most.
 TEST_CASE(wake_lateness_rises_at_once_and_sinks_slowly) {
-  pextor::WakeLateness lateness(4'000, 1'000, 50'000);
+  pextor::WakeLateness lateness(4'000, 1'000, 50'000, 0.9995);
   CHECK_EQ(lateness.Us(), 4'000);
   lateness.Observe(12'000);
   CHECK_EQ(lateness.Us(), 12'000);
@@ -228,8 +228,8 @@ TEST_CASE(wake_lateness_rises_at_once_and_sinks_slowly) {
   lateness.Observe(900'000);
   CHECK_EQ(lateness.Us(), 50'000);
 
-  CHECK_EQ(pextor::WakeLateness(0, 1'000, 50'000).Us(), 1'000);
-  CHECK_EQ(pextor::WakeLateness(80'000, 1'000, 50'000).Us(), 50'000);
+  CHECK_EQ(pextor::WakeLateness(0, 1'000, 50'000, 0.9995).Us(), 1'000);
+  CHECK_EQ(pextor::WakeLateness(80'000, 1'000, 50'000, 0.9995).Us(), 50'000);
 }
 
 // Messages queued before a delay too short for a message call stay queued: such a delay
@@ -253,7 +253,8 @@ TEST_CASE(short_delay_makes_no_message_call) {
 // wait: a message posted in that stretch is left for the caller's loop.
 TEST_CASE(delay_stops_serving_as_early_as_the_lateness_it_has_seen) {
   MessageTarget target;
-  PreciseDelay delay(PreciseDelay::Options{.initialLateness = std::chrono::milliseconds(100)});
+  PreciseDelay delay(PreciseDelay::Options{.initialLateness = std::chrono::milliseconds(100),
+                                           .mostLateness = std::chrono::milliseconds(100)});
   MessageTarget::servedAt = -1;
   testing_support::WorkerThread poster([window = target.window] {
     ::Sleep(200);
@@ -272,16 +273,22 @@ TEST_CASE(delay_stops_serving_as_early_as_the_lateness_it_has_seen) {
 
 // The final wait may run at raised priority; the thread gets its own priority back, from
 // every level, and the calls served during the wait run at it too.
+namespace {
+
+// Notes the priority its thread runs at when sent WM_APP.
+struct PrioritySeen {
+  static inline int priority = THREAD_PRIORITY_ERROR_RETURN;
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_APP) priority = ::GetThreadPriority(::GetCurrentThread());
+    return ::DefWindowProcW(window, message, w, l);
+  }
+};
+
+}  // namespace
+
 TEST_CASE(raised_priority_is_for_the_final_wait_only) {
-  struct Seen {
-    static inline int priority = THREAD_PRIORITY_ERROR_RETURN;
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
-      if (message == WM_APP) priority = ::GetThreadPriority(::GetCurrentThread());
-      return ::DefWindowProcW(window, message, w, l);
-    }
-  };
   WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = Seen::Proc;
+  windowClass.lpfnWndProc = PrioritySeen::Proc;
   windowClass.hInstance = ::GetModuleHandleW(nullptr);
   windowClass.lpszClassName = L"PreciseDelayPriorityTarget";
   ::RegisterClassW(&windowClass);
@@ -292,14 +299,14 @@ TEST_CASE(raised_priority_is_for_the_final_wait_only) {
   for (const int own : {THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
                         THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_TIME_CRITICAL}) {
     CHECK(::SetThreadPriority(self, own));
-    Seen::priority = THREAD_PRIORITY_ERROR_RETURN;
+    PrioritySeen::priority = THREAD_PRIORITY_ERROR_RETURN;
     ::PostMessageW(window, WM_APP, 0, 0);
     delay.UtilDelay(100);
-    if (::GetThreadPriority(self) != own || Seen::priority != own)
+    if (::GetThreadPriority(self) != own || PrioritySeen::priority != own)
       check::Fail(__FILE__, __LINE__,
                   "from priority " + std::to_string(own) + ": after the delay " +
                       std::to_string(::GetThreadPriority(self)) + ", while serving " +
-                      std::to_string(Seen::priority));
+                      std::to_string(PrioritySeen::priority));
   }
   ::SetThreadPriority(self, THREAD_PRIORITY_NORMAL);
   ::DestroyWindow(window);
