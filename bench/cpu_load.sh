@@ -26,7 +26,7 @@ start_cpu_load() {
 
 stop_cpu_load() {
   local pid
-  for pid in "${cpu_load_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${cpu_load_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  for pid in "${cpu_load_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${cpu_load_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   cpu_load_pids=()
 }

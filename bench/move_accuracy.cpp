@@ -1,6 +1,7 @@
 #include "move_accuracy.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -12,8 +13,10 @@
 namespace pextor::bench {
 namespace {
 
-struct Marks {
-  std::uintmax_t beforeMove, afterMove, afterSleep, afterBusyWait;
+// The three ways a planned move is run, and the log's slice of each run.
+enum Run { kDriver, kSleep, kBusyWait, kRuns };
+struct Slice {
+  std::uintmax_t from = 0, to = 0;
 };
 
 void StartMotor(const StandInController& controller, std::int32_t ms) {
@@ -61,30 +64,40 @@ std::vector<MoveSample> MeasureMoves(const LateBoundObject& focuser,
                                      const StandInController& controller, const CallLogFile& log,
                                      const std::vector<std::int32_t>& plan) {
   const DISPID move = focuser.IdOf(L"Move");
-  std::vector<Marks> marks;
-  marks.reserve(plan.size());
-  for (const std::int32_t ms : plan) {
-    Marks mark{};
-    mark.beforeMove = log.End();
-    focuser.Call(move, client::Int32Argument(ms));
-    mark.afterMove = log.End();
+  const auto runOnce = [&](Run run, std::int32_t ms) {
+    if (run == kDriver) {
+      focuser.Call(move, client::Int32Argument(ms));
+      return;
+    }
     StartMotor(controller, ms);
-    ::Sleep(static_cast<DWORD>(std::abs(ms)));
+    if (run == kSleep) {
+      ::Sleep(static_cast<DWORD>(std::abs(ms)));
+    } else {
+      BusyWait(ms);
+    }
     controller.Off();
-    mark.afterSleep = log.End();
-    StartMotor(controller, ms);
-    BusyWait(ms);
-    controller.Off();
-    mark.afterBusyWait = log.End();
-    marks.push_back(mark);
+  };
+
+  std::vector<std::array<Slice, kRuns>> slices(plan.size());
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    // The order turns from move to move, so each way follows each other way as often: on a
+    // busy machine the scheduler takes a thread that has just spun (a busy wait) off its core
+    // soon after, whichever run comes next.
+    for (int k = 0; k < kRuns; ++k) {
+      const auto run = static_cast<Run>((static_cast<int>(i) + k) % kRuns);
+      slices[i][run].from = log.End();
+      runOnce(run, plan[i]);
+      slices[i][run].to = log.End();
+    }
   }
 
   std::vector<MoveSample> samples;
   samples.reserve(plan.size());
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    samples.push_back({plan[i], RunError(log, marks[i].beforeMove, marks[i].afterMove, plan[i]),
-                       RunError(log, marks[i].afterMove, marks[i].afterSleep, plan[i]),
-                       RunError(log, marks[i].afterSleep, marks[i].afterBusyWait, plan[i])});
+    const auto error = [&](Run run) {
+      return RunError(log, slices[i][run].from, slices[i][run].to, plan[i]);
+    };
+    samples.push_back({plan[i], error(kDriver), error(kSleep), error(kBusyWait)});
   }
   return samples;
 }

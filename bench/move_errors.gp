@@ -9,7 +9,7 @@ boxwidth(x) = x * (10**(width / 2) - 10**(-width / 2))
 
 loaded = exists("win64loaded") && exists("win32loaded")
 files = win64." ".win32.(loaded ? " ".win64loaded." ".win32loaded : "")
-titles = "64-bit,_idle 32-bit,_idle 64-bit,_all_cores_busy 32-bit,_all_cores_busy"
+title(i) = (i % 2 == 0 ? "64-bit" : "32-bit").(i < 2 ? ", idle" : ", every core busy")
 
 # Counts per bin, one table per series, for boxes of their bin's true width.
 set table $bins
@@ -34,7 +34,7 @@ set grid xtics ytics
 set key top right
 set style fill transparent solid 0.4 border
 do for [i=0:panels - 1] {
-  set title strsubst(word(titles, i + 1), "_", " ")
+  set title title(i)
   plot $bins index (3 * i) using 1:2:(boxwidth($1)) with boxes lc rgb "#1f77b4" title "driver Move", \
        $bins index (3 * i + 1) using 1:2:(boxwidth($1)) with boxes lc rgb "#d62728" title "plain Sleep", \
        $bins index (3 * i + 2) using 1:2 with histeps lw 2 lc rgb "#404040" title "busy wait (floor)"
