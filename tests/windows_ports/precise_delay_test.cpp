@@ -84,6 +84,31 @@ class CallRecorder : public IDispatch {
   long references_ = 1;  // lives on the test's stack
 };
 
+// Runs a delay while another thread posts WM_APP to the target after postAfterMs; returns
+// when the delay began and ended.
+struct Span {
+  double start, end;
+};
+Span DelayWithMessagePosted(PreciseDelay& delay, HWND target, DWORD postAfterMs,
+                            std::int32_t delayMs) {
+  MessageTarget::servedAt = -1;
+  testing_support::WorkerThread poster([target, postAfterMs] {
+    ::Sleep(postAfterMs);
+    ::PostMessageW(target, WM_APP, 0, 0);
+  });
+  const double start = NowMs();
+  delay.UtilDelay(delayMs);
+  const double end = NowMs();
+  poster.Join();
+  return {start, end};
+}
+
+// Dispatches what is queued for this thread, as the caller's loop would after the delay.
+void DispatchQueued() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+}
+
 // Dispatches this thread's messages until the handle is signalled or the time is up.
 bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs) {
   const ULONGLONG end = ::GetTickCount64() + timeoutMs;
@@ -130,15 +155,7 @@ TEST_CASE(delay_of_zero_or_less_returns_at_once) {
 TEST_CASE(delay_serves_messages_posted_while_waiting) {
   MessageTarget target;
   PreciseDelay delay;
-  MessageTarget::servedAt = -1;
-  testing_support::WorkerThread poster([window = target.window] {
-    ::Sleep(50);
-    ::PostMessageW(window, WM_APP, 0, 0);
-  });
-  const double start = NowMs();
-  delay.UtilDelay(300);
-  const double end = NowMs();
-  poster.Join();
+  const auto [start, end] = DelayWithMessagePosted(delay, target.window, 50, 300);
   CHECK(MessageTarget::servedAt > start);
   CHECK(MessageTarget::servedAt < end - 100);  // served soon after it came, not at the end
   CHECK(end - start >= 300);                   // and the delay still ran its full length
@@ -243,8 +260,7 @@ TEST_CASE(short_delay_makes_no_message_call) {
     delay.UtilDelay(ms);
     if (MessageTarget::servedAt >= 0)
       check::Fail(__FILE__, __LINE__, "UtilDelay(" + std::to_string(ms) + ") served a message");
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    DispatchQueued();
     CHECK(MessageTarget::servedAt >= 0);
   }
 }
@@ -255,19 +271,10 @@ TEST_CASE(delay_stops_serving_as_early_as_the_lateness_it_has_seen) {
   MessageTarget target;
   PreciseDelay delay(PreciseDelay::Options{.initialLateness = std::chrono::milliseconds(100),
                                            .mostLateness = std::chrono::milliseconds(100)});
-  MessageTarget::servedAt = -1;
-  testing_support::WorkerThread poster([window = target.window] {
-    ::Sleep(200);
-    ::PostMessageW(window, WM_APP, 0, 0);
-  });
-  const double start = NowMs();
-  delay.UtilDelay(250);
-  const double end = NowMs();
-  poster.Join();
+  const auto [start, end] = DelayWithMessagePosted(delay, target.window, 200, 250);
   CHECK(end - start >= 250);
   CHECK(MessageTarget::servedAt < 0);
-  MSG message;
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+  DispatchQueued();
   CHECK(MessageTarget::servedAt >= end);
 }
 
