@@ -80,11 +80,12 @@ std::vector<MoveSample> MeasureMoves(const LateBoundObject& focuser,
 
   std::vector<std::array<Slice, kRuns>> slices(plan.size());
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    // The order turns from move to move, so each way follows each other way as often: on a
-    // busy machine the scheduler takes a thread that has just spun (a busy wait) off its core
-    // soon after, whichever run comes next.
-    for (int k = 0; k < kRuns; ++k) {
-      const auto run = static_cast<Run>((static_cast<int>(i) + k) % kRuns);
+    // The busy wait comes first, and the driver and the Sleep take turns right after it: on a
+    // busy machine the scheduler takes a thread that has just spun off its core soon after,
+    // and this way that falls on the driver and on the Sleep as often.
+    const std::array<Run, kRuns> order = i % 2 == 0 ? std::array{kBusyWait, kDriver, kSleep}
+                                                    : std::array{kBusyWait, kSleep, kDriver};
+    for (const Run run : order) {
       slices[i][run].from = log.End();
       runOnce(run, plan[i]);
       slices[i][run].to = log.End();

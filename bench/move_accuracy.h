@@ -24,8 +24,8 @@ struct MoveSample {
 std::vector<std::int32_t> MovePlan(int count, unsigned seed);
 
 // Each planned move through the driver, as the Sleep baseline and as the busy wait, one
-// right after the other so all three see the machine in the same state, in an order that
-// turns from move to move.
+// right after the other so all three see the machine in the same state: first the busy wait,
+// then the driver and the Sleep, in turns.
 std::vector<MoveSample> MeasureMoves(const LateBoundObject& focuser,
                                      const StandInController& controller, const CallLogFile& log,
                                      const std::vector<std::int32_t>& plan);
