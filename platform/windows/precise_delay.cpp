@@ -74,9 +74,9 @@ bool PumpMessages(std::optional<WPARAM>& quitCode) {
 
 }  // namespace
 
-bool ThreadPriorityIsHonoured() {
+bool RunsUnderWine() {
   const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  return ntdll == nullptr || ::GetProcAddress(ntdll, "wine_get_version") == nullptr;
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 // Every call here goes through the message server; what each costs beyond what was asked
@@ -111,8 +111,7 @@ void PreciseDelay::UtilDelay(std::int32_t milliseconds) {
 
   const std::int64_t frequency = TicksPerSecond();
   const std::int64_t deadline = Ticks() + milliseconds * frequency / 1000;
-  const std::int64_t spinTicks =
-      (options_.spinMargin.count() + sleepLateness_.Us()) * frequency / 1'000'000;
+  const std::int64_t spinTicks = options_.spinMargin.count() * frequency / 1'000'000;
   {
     std::optional<FineTimerPeriod> timerPeriod;
     if (options_.fineTimerPeriod) timerPeriod.emplace();
@@ -122,12 +121,8 @@ void PreciseDelay::UtilDelay(std::int32_t milliseconds) {
     std::optional<RaisedThreadPriority> priority;
     if (options_.raisePriority) priority.emplace();
     // Sleep (unlike a message wait) is woken by this process's own timer.
-    const std::int64_t sleepStart = Ticks();
-    const std::int64_t sleepMs = (deadline - spinTicks - sleepStart) * 1000 / frequency;
-    if (sleepMs > 0) {
-      ::Sleep(static_cast<DWORD>(sleepMs));
-      sleepLateness_.Observe((Ticks() - sleepStart) * 1'000'000 / frequency - sleepMs * 1000);
-    }
+    const std::int64_t sleepMs = (deadline - spinTicks - Ticks()) * 1000 / frequency;
+    if (sleepMs > 0) ::Sleep(static_cast<DWORD>(sleepMs));
     // The last stretch: even a sleep's wake-up is too coarse, so watch the clock.
     while (Ticks() < deadline) YieldProcessor();  // a macro on some targets
   }

@@ -7,10 +7,11 @@
 
 namespace pextor {
 
-// Whether a raised thread priority makes the system schedule the thread sooner. Wine passes
-// no thread priority on to the host's scheduler and makes every change a call to its
-// message server, so there a raise would only cost time at the deadline.
-bool ThreadPriorityIsHonoured();
+// Whether this process runs under Wine, whose timing differs from Windows' in two ways that
+// matter here: it passes no thread priority on to the host's scheduler and makes every
+// change a call to its message server (so a raise would only cost time at the deadline), and
+// its sleeps end when the time asked has passed, not at the system timer's next tick.
+bool RunsUnderWine();
 
 // UtilDelay that is accurate to well under a millisecond and keeps the calling thread's
 // messages flowing while it waits, so calls other apartments queue for an object of this
@@ -33,8 +34,9 @@ class PreciseDelay : public DriverUtil {
   struct Options {
     // Asks for the 1 ms system timer period while waiting (timeBeginPeriod).
     bool fineTimerPeriod = true;
-    // How long before the deadline the sleep gives way to spinning on the clock at least.
-    std::chrono::microseconds spinMargin{2000};
+    // How long before the deadline the sleep gives way to spinning on the clock: a timer
+    // period and a little on Windows, where a sleep ends on the timer's tick.
+    std::chrono::microseconds spinMargin{RunsUnderWine() ? 1000 : 2000};
     // The longest single message wait, so the delay looks at the clock at least this often.
     std::chrono::milliseconds messageWaitCap{1};
     // The message calls' lateness assumed before any is seen, the least and the most assumed.
@@ -42,15 +44,14 @@ class PreciseDelay : public DriverUtil {
     std::chrono::microseconds leastLateness{1000};
     std::chrono::microseconds mostLateness{50000};
     // Runs the final wait at the top of the thread's priority class.
-    bool raisePriority = ThreadPriorityIsHonoured();
+    bool raisePriority = !RunsUnderWine();
   };
 
   PreciseDelay() : PreciseDelay(Options{}) {}
   explicit PreciseDelay(Options options)
       : options_(options),
         lateness_(options.initialLateness.count(), options.leastLateness.count(),
-                  options.mostLateness.count(), kMessageLatenessDecay),
-        sleepLateness_(0, 0, kMostSleepLatenessUs, kSleepLatenessDecay) {}
+                  options.mostLateness.count(), kMessageLatenessDecay) {}
 
   void UtilDelay(std::int32_t milliseconds) override;
 
@@ -60,15 +61,11 @@ class PreciseDelay : public DriverUtil {
  private:
   // About 1400 message waits of a millisecond (a second and a half of serving) halve it.
   static constexpr double kMessageLatenessDecay = 0.9995;
-  // One sleep a delay: about 14 delays halve it.
-  static constexpr double kSleepLatenessDecay = 0.95;
-  static constexpr std::int64_t kMostSleepLatenessUs = 8000;
 
   void ServeMessagesUntil(std::int64_t until, std::int64_t frequency);
 
   Options options_;
   WakeLateness lateness_;
-  WakeLateness sleepLateness_;
 };
 
 }  // namespace pextor
