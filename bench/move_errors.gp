@@ -26,7 +26,7 @@ set output out
 set multiplot layout (panels > 2 ? 2 : 1),2 \
     title "PEXTOR.Focuser under Wine: motor run minus requested time (|error|, bins of 0.1 decade)"
 set logscale x
-set xrange [1:30000]
+set xrange [1:200000]
 set xlabel "|error| (microseconds)"
 set ylabel "moves"
 set yrange [0:*]
