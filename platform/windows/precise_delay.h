@@ -25,10 +25,10 @@ bool RunsUnderWine();
 //  - serving messages, in waits of at most messageWaitCap, each begun only if it ends before
 //    the final phase even when it comes back as late as the message calls of this delay have
 //    lately come back (WakeLateness, kept from one delay to the next);
-//  - the final wait, at raised thread priority (where that counts): a sleep inside this process
-//  until
-//    spinMargin before the deadline, then a spin on the clock. Calls that come in this
-//    stretch are served by the caller's loop or the next wait.
+//  - the final wait, at raised thread priority where that counts: a sleep inside this
+//    process until spinMargin before the deadline, then a spin on the clock. The spin is kept
+//    short, because on a busy machine a thread that spins is soon taken off its core for a
+//    while. Calls that come in this stretch are served by the caller's loop or the next wait.
 class PreciseDelay : public DriverUtil {
  public:
   struct Options {
