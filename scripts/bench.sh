@@ -18,7 +18,17 @@ moves=${1:-$([ $loaded = 1 ] && echo 100 || echo 300)}
 halted=${2:-$([ $loaded = 1 ] && echo 4 || echo 5)}
 
 source bench/cpu_load.sh
-trap stop_cpu_load EXIT
+# However the script ends: the load first, then the run in progress (its session stops its own
+# Wine server). The runs are waited for in the background, so a signal is acted on at once.
+run_pid=
+stop_everything() {
+  stop_cpu_load
+  if [ -n "$run_pid" ]; then
+    kill "$run_pid" 2>/dev/null || true
+    wait "$run_pid" 2>/dev/null || true
+  fi
+}
+trap stop_everything EXIT
 trap 'exit 130' INT TERM
 
 bash scripts/install-deps.sh
@@ -45,7 +55,10 @@ run() {
   machine > "$out/machine.txt"
   bash tests/support/wine-run.sh "$root/build/$preset/bench/wineprefix" \
     bash bench/run_in_prefix.sh "${loader[$preset]}" "$root/build/$preset/bench/stage" "$out" \
-    "$moves" "$halted" > "$out/run.txt"
+    "$moves" "$halted" > "$out/run.txt" &
+  run_pid=$!
+  wait "$run_pid"
+  run_pid=
   [ -s "$out/summary.tsv" ] || { cat "$out/run.txt"; echo "bench: $preset produced no figures"; exit 1; }
 }
 
