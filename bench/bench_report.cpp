@@ -52,6 +52,8 @@ std::vector<Row> Rows(const BenchResults& results) {
       {"move error, busy-wait floor: p99 |us|", Us(f.p99)},
       {"move error, busy-wait floor: worst |us|", Us(f.worst)},
       {"driver's own share (driver - floor): median us", Us(d.median - f.median)},
+      {"driver's own share (driver - floor): p99 us", Us(d.p99 - f.p99)},
+      {"driver's own share (driver - floor): worst us", Us(d.worst - f.worst)},
       {"baseline / driver: median", Ratio(s.median, d.median)},
       {"baseline / driver: p99", Ratio(s.p99, d.p99)},
       {"baseline / driver: worst", Ratio(s.worst, d.worst)},

@@ -1,6 +1,7 @@
 #include "move_accuracy.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -12,8 +13,10 @@
 namespace pextor::bench {
 namespace {
 
-struct Marks {
-  std::uintmax_t beforeMove, afterMove, afterSleep, afterBusyWait;
+// The three ways a planned move is run, and the log's slice of each run.
+enum Run { kDriver, kSleep, kBusyWait, kRuns };
+struct Slice {
+  std::uintmax_t from = 0, to = 0;
 };
 
 void StartMotor(const StandInController& controller, std::int32_t ms) {
@@ -61,30 +64,41 @@ std::vector<MoveSample> MeasureMoves(const LateBoundObject& focuser,
                                      const StandInController& controller, const CallLogFile& log,
                                      const std::vector<std::int32_t>& plan) {
   const DISPID move = focuser.IdOf(L"Move");
-  std::vector<Marks> marks;
-  marks.reserve(plan.size());
-  for (const std::int32_t ms : plan) {
-    Marks mark{};
-    mark.beforeMove = log.End();
-    focuser.Call(move, client::Int32Argument(ms));
-    mark.afterMove = log.End();
+  const auto runOnce = [&](Run run, std::int32_t ms) {
+    if (run == kDriver) {
+      focuser.Call(move, client::Int32Argument(ms));
+      return;
+    }
     StartMotor(controller, ms);
-    ::Sleep(static_cast<DWORD>(std::abs(ms)));
+    if (run == kSleep) {
+      ::Sleep(static_cast<DWORD>(std::abs(ms)));
+    } else {
+      BusyWait(ms);
+    }
     controller.Off();
-    mark.afterSleep = log.End();
-    StartMotor(controller, ms);
-    BusyWait(ms);
-    controller.Off();
-    mark.afterBusyWait = log.End();
-    marks.push_back(mark);
+  };
+
+  std::vector<std::array<Slice, kRuns>> slices(plan.size());
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    // The busy wait comes first, and the driver and the Sleep take turns right after it: on a
+    // busy machine the scheduler takes a thread that has just spun off its core soon after,
+    // and this way that falls on the driver and on the Sleep as often.
+    const std::array<Run, kRuns> order = i % 2 == 0 ? std::array{kBusyWait, kDriver, kSleep}
+                                                    : std::array{kBusyWait, kSleep, kDriver};
+    for (const Run run : order) {
+      slices[i][run].from = log.End();
+      runOnce(run, plan[i]);
+      slices[i][run].to = log.End();
+    }
   }
 
   std::vector<MoveSample> samples;
   samples.reserve(plan.size());
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    samples.push_back({plan[i], RunError(log, marks[i].beforeMove, marks[i].afterMove, plan[i]),
-                       RunError(log, marks[i].afterMove, marks[i].afterSleep, plan[i]),
-                       RunError(log, marks[i].afterSleep, marks[i].afterBusyWait, plan[i])});
+    const auto error = [&](Run run) {
+      return RunError(log, slices[i][run].from, slices[i][run].to, plan[i]);
+    };
+    samples.push_back({plan[i], error(kDriver), error(kSleep), error(kBusyWait)});
   }
   return samples;
 }

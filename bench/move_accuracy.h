@@ -23,8 +23,9 @@ struct MoveSample {
 // count moves of 1 to 1000 ms, log-uniform, either direction; the ends of the range always in.
 std::vector<std::int32_t> MovePlan(int count, unsigned seed);
 
-// Each planned move through the driver, then as the Sleep baseline, then as the busy wait,
-// so all three see the machine in the same state.
+// Each planned move through the driver, as the Sleep baseline and as the busy wait, one
+// right after the other so all three see the machine in the same state: first the busy wait,
+// then the driver and the Sleep, in turns.
 std::vector<MoveSample> MeasureMoves(const LateBoundObject& focuser,
                                      const StandInController& controller, const CallLogFile& log,
                                      const std::vector<std::int32_t>& plan);

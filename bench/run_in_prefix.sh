@@ -17,6 +17,12 @@ for setting in "Speed=200" "Reversed= 0" "PWMFreq= 3" "LEDEnabled= 1"; do
   "$loader" reg add "$key" /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" /f /reg:32 >/dev/null
 done
 
+# The server writes a changed registry to disk 30 s later, and under load that stalls every
+# call into it for tens of milliseconds: let it write the set-up's changes now, by
+# restarting it, rather than in the middle of the measurement.
+wineserver -k >/dev/null 2>&1 && wineserver -w >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1
+
 rm -f "$out/calls.log"
 PEXTOR_SIM_LOG=$(winpath "$out/calls.log") \
   "$loader" "$stage/focuser_bench.exe" "$(winpath "$out")" "$@" | tr -d '\r'

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -83,6 +84,31 @@ class CallRecorder : public IDispatch {
   long references_ = 1;  // lives on the test's stack
 };
 
+// Runs a delay while another thread posts WM_APP to the target after postAfterMs; returns
+// when the delay began and ended.
+struct Span {
+  double start, end;
+};
+Span DelayWithMessagePosted(PreciseDelay& delay, HWND target, DWORD postAfterMs,
+                            std::int32_t delayMs) {
+  MessageTarget::servedAt = -1;
+  testing_support::WorkerThread poster([target, postAfterMs] {
+    ::Sleep(postAfterMs);
+    ::PostMessageW(target, WM_APP, 0, 0);
+  });
+  const double start = NowMs();
+  delay.UtilDelay(delayMs);
+  const double end = NowMs();
+  poster.Join();
+  return {start, end};
+}
+
+// Dispatches what is queued for this thread, as the caller's loop would after the delay.
+void DispatchQueued() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+}
+
 // Dispatches this thread's messages until the handle is signalled or the time is up.
 bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs) {
   const ULONGLONG end = ::GetTickCount64() + timeoutMs;
@@ -129,15 +155,7 @@ TEST_CASE(delay_of_zero_or_less_returns_at_once) {
 TEST_CASE(delay_serves_messages_posted_while_waiting) {
   MessageTarget target;
   PreciseDelay delay;
-  MessageTarget::servedAt = -1;
-  testing_support::WorkerThread poster([window = target.window] {
-    ::Sleep(50);
-    ::PostMessageW(window, WM_APP, 0, 0);
-  });
-  const double start = NowMs();
-  delay.UtilDelay(300);
-  const double end = NowMs();
-  poster.Join();
+  const auto [start, end] = DelayWithMessagePosted(delay, target.window, 50, 300);
   CHECK(MessageTarget::servedAt > start);
   CHECK(MessageTarget::servedAt < end - 100);  // served soon after it came, not at the end
   CHECK(end - start >= 300);                   // and the delay still ran its full length
@@ -188,4 +206,115 @@ TEST_CASE(quit_message_seen_while_waiting_is_kept_for_the_caller) {
   MSG message;
   CHECK(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0);
   CHECK_EQ(message.wParam, static_cast<WPARAM>(7));
+}
+
+// A message wait is begun only if it ends before the end of the message phase even when it
+// comes back as late as the lateness seen; none at all when less than a millisecond is left.
+TEST_CASE(message_waits_leave_room_for_the_lateness_seen) {
+  struct Row {
+    std::int64_t untilEndUs, latenessUs, capMs, expectedMs;
+  };
+  for (const Row& row :
+       {Row{10'000, 1'000, 1, 1}, Row{10'000, 1'000, 5, 5}, Row{10'000, 4'000, 10, 6},
+        Row{10'000, 9'000, 10, 1}, Row{2'000, 1'000, 1, 1}, Row{1'999, 1'000, 1, 0},
+        Row{500, 1'000, 1, 0}, Row{-3'000, 1'000, 1, 0}, Row{60'000, 50'000, 20, 10}}) {
+    const std::int64_t waitMs =
+        pextor::NextMessageWaitMs(row.untilEndUs, row.latenessUs, row.capMs);
+    if (waitMs != row.expectedMs)
+      check::Fail(__FILE__, __LINE__,
+                  "NextMessageWaitMs(" + std::to_string(row.untilEndUs) + ", " +
+                      std::to_string(row.latenessUs) + ", " + std::to_string(row.capMs) + ") = " +
+                      std::to_string(waitMs) + ", expected " + std::to_string(row.expectedMs));
+    CHECK(waitMs * 1000 + row.latenessUs <= std::max<std::int64_t>(row.untilEndUs, 0) ||
+          waitMs == 0);
+  }
+}
+
+// One late call raises the lateness at once; quiet calls only let it sink, never below the
+// least; nothing lifts it above the most.
+TEST_CASE(wake_lateness_rises_at_once_and_sinks_slowly) {
+  pextor::WakeLateness lateness(4'000, 1'000, 50'000, 0.9995);
+  CHECK_EQ(lateness.Us(), 4'000);
+  lateness.Observe(12'000);
+  CHECK_EQ(lateness.Us(), 12'000);
+  lateness.Observe(100);
+  CHECK(lateness.Us() > 11'000);  // one quiet call is no reason to trust the server again
+  CHECK(lateness.Us() < 12'000);
+  for (int i = 0; i < 20'000; ++i) lateness.Observe(100);
+  CHECK_EQ(lateness.Us(), 1'000);
+  lateness.Observe(900'000);
+  CHECK_EQ(lateness.Us(), 50'000);
+
+  CHECK_EQ(pextor::WakeLateness(0, 1'000, 50'000, 0.9995).Us(), 1'000);
+  CHECK_EQ(pextor::WakeLateness(80'000, 1'000, 50'000, 0.9995).Us(), 50'000);
+}
+
+// Messages queued before a delay too short for a message call stay queued: such a delay
+// makes no call into the message server that could come back late.
+TEST_CASE(short_delay_makes_no_message_call) {
+  MessageTarget target;
+  PreciseDelay delay;
+  for (const std::int32_t ms : {1, 2, 5}) {
+    MessageTarget::servedAt = -1;
+    ::PostMessageW(target.window, WM_APP, 0, 0);
+    delay.UtilDelay(ms);
+    if (MessageTarget::servedAt >= 0)
+      check::Fail(__FILE__, __LINE__, "UtilDelay(" + std::to_string(ms) + ") served a message");
+    DispatchQueued();
+    CHECK(MessageTarget::servedAt >= 0);
+  }
+}
+
+// With 100 ms of lateness seen, the delay stops serving messages that long before its final
+// wait: a message posted in that stretch is left for the caller's loop.
+TEST_CASE(delay_stops_serving_as_early_as_the_lateness_it_has_seen) {
+  MessageTarget target;
+  PreciseDelay delay(PreciseDelay::Options{.initialLateness = std::chrono::milliseconds(100),
+                                           .mostLateness = std::chrono::milliseconds(100)});
+  const auto [start, end] = DelayWithMessagePosted(delay, target.window, 200, 250);
+  CHECK(end - start >= 250);
+  CHECK(MessageTarget::servedAt < 0);
+  DispatchQueued();
+  CHECK(MessageTarget::servedAt >= end);
+}
+
+// The final wait may run at raised priority; the thread gets its own priority back, from
+// every level, and the calls served during the wait run at it too.
+namespace {
+
+// Notes the priority its thread runs at when sent WM_APP.
+struct PrioritySeen {
+  static inline int priority = THREAD_PRIORITY_ERROR_RETURN;
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_APP) priority = ::GetThreadPriority(::GetCurrentThread());
+    return ::DefWindowProcW(window, message, w, l);
+  }
+};
+
+}  // namespace
+
+TEST_CASE(raised_priority_is_for_the_final_wait_only) {
+  WNDCLASSW windowClass = {};
+  windowClass.lpfnWndProc = PrioritySeen::Proc;
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"PreciseDelayPriorityTarget";
+  ::RegisterClassW(&windowClass);
+  const HWND window = ::CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0,
+                                        HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
+  PreciseDelay delay(PreciseDelay::Options{.raisePriority = true});
+  const HANDLE self = ::GetCurrentThread();
+  for (const int own : {THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
+                        THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_TIME_CRITICAL}) {
+    CHECK(::SetThreadPriority(self, own));
+    PrioritySeen::priority = THREAD_PRIORITY_ERROR_RETURN;
+    ::PostMessageW(window, WM_APP, 0, 0);
+    delay.UtilDelay(100);
+    if (::GetThreadPriority(self) != own || PrioritySeen::priority != own)
+      check::Fail(__FILE__, __LINE__,
+                  "from priority " + std::to_string(own) + ": after the delay " +
+                      std::to_string(::GetThreadPriority(self)) + ", while serving " +
+                      std::to_string(PrioritySeen::priority));
+  }
+  ::SetThreadPriority(self, THREAD_PRIORITY_NORMAL);
+  ::DestroyWindow(window);
 }

@@ -200,7 +200,9 @@ void CheckOldVtable(IDispatch& dispatch) {
   CHECK_HR(S_OK, focuser->get_Link(&flag));
   CHECK(flag == VARIANT_FALSE);
   CHECK_HR(static_cast<HRESULT>(0x800A000D), focuser->put_Link(VARIANT_TRUE));
-  CheckErrorInfo(IID__Focuser, L"Type mismatch");
+  CheckErrorInfo(IID__Focuser,
+                 L"Type mismatch: the setting \"LEDEnabled\" is not stored. Open the driver's "
+                 L"setup dialog and press OK.");
   CHECK_HR(S_OK, focuser->get_MaxIncrement(&number));
   CHECK(number == 1000);
   number = 0;
