@@ -9,6 +9,8 @@ bash scripts/install-deps.sh
 
 jobs=$(nproc)
 failed=()
+# Each phase's start, in seconds since the start, so a slow run shows where its time went.
+phase() { echo "=== $1 (at ${SECONDS} s)"; }
 # The Wine prefixes take most of the disk a run needs; a full disk fails tests in odd ways.
 disk_free() { echo "=== disk: $(df -h --output=avail . | tail -n 1 | tr -d ' ') free ($1)"; }
 disk_free "before the build"
@@ -19,12 +21,12 @@ build() {
 }
 
 run_suite() {
-  echo "=== tests: $1"
+  phase "tests: $1"
   ctest --preset "$1" -j "$2" || failed+=("$1")
 }
 
 for preset in native native-asan win64 win32; do
-  echo "=== build: $preset"
+  phase "build: $preset"
   build "$preset"
 done
 
@@ -42,14 +44,14 @@ for i in 0 1; do
   preset=$([ $i -eq 0 ] && echo win64 || echo win32)
   status=0
   wait "${pids[$i]}" || status=$?
-  echo "=== tests: $preset"
+  phase "tests: $preset (finished)"
   cat "build/$preset-tests.log"
   [ $status -eq 0 ] || failed+=("$preset")
 done
 
 for extra in scripts/test-*.sh; do
   [ -e "$extra" ] || continue
-  echo "=== $extra"
+  phase "$extra"
   bash "$extra" || failed+=("$extra")
 done
 
@@ -58,4 +60,4 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1
 fi
-echo "all suites passed"
+echo "all suites passed in ${SECONDS} s"

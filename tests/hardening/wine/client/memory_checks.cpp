@@ -1,4 +1,4 @@
-// Tens of thousands of objects created, used and released in one process: its private bytes
+// Thousands of objects created, used and released in one process: its private bytes
 // stay flat after a warm-up, and nothing holds the component loaded at the end.
 #include <windows.h>
 
@@ -19,8 +19,9 @@ using CanUnloadNow = HRESULT(WINAPI*)();
 
 constexpr int kWarmUpObjects = 1000;
 // Generous against the measured noise (none: private memory grows in whole heap segments),
-// yet a leak of some 30 bytes an object exceeds it over 20000 objects.
-constexpr SIZE_T kAllowedGrowthBytes = 512 * 1024;
+// yet a leak of some 30 bytes an object exceeds it over 6000 objects. (Each object costs Wine
+// some 3 ms of server calls, so 20000 took over 3 minutes on a loaded two-core machine.)
+constexpr SIZE_T kAllowedGrowthBytes = 192 * 1024;
 
 // The committed private memory of the process, counted region by region: the definition of
 // the "private bytes" counter, which Wine's GetProcessMemoryInfo leaves at 0.
