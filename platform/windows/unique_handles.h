@@ -1,11 +1,17 @@
 #pragma once
 #include <windows.h>
+#include <oaidl.h>
+#include <objbase.h>
+#include <oleauto.h>
 
+#include <memory>
 #include <utility>
 
+// Owners for every kind of Win32 and automation resource the project holds: each is given
+// back once, by the call its kind needs, when its owner goes.
 namespace pextor::win {
 
-// Owns one Win32 handle of a kind and closes it once; movable, not copyable.
+// Owns one handle of a kind and closes it once; movable, not copyable.
 template <typename Handle, typename Traits>
 class UniqueHandle {
  public:
@@ -42,12 +48,202 @@ struct KeyTraits {
   static void Close(HKEY key) noexcept { ::RegCloseKey(key); }
 };
 
+// Handles whose failure value is null (events, threads, mutexes), not INVALID_HANDLE_VALUE.
 struct KernelHandleTraits {
   static HANDLE Invalid() noexcept { return nullptr; }
   static void Close(HANDLE handle) noexcept { ::CloseHandle(handle); }
 };
 
+// A library loaded with LoadLibrary.
+struct ModuleTraits {
+  static HMODULE Invalid() noexcept { return nullptr; }
+  static void Close(HMODULE module) noexcept { ::FreeLibrary(module); }
+};
+
+struct BstrTraits {
+  static BSTR Invalid() noexcept { return nullptr; }
+  static void Close(BSTR text) noexcept { ::SysFreeString(text); }
+};
+
+// Pens, brushes, fonts, bitmaps: whatever DeleteObject gives back.
+template <typename GdiObject>
+struct GdiObjectTraits {
+  static GdiObject Invalid() noexcept { return nullptr; }
+  static void Close(GdiObject object) noexcept { ::DeleteObject(object); }
+};
+
+// Memory a system call allocated for the caller with LocalAlloc (FormatMessage's buffer).
+template <typename Pointee>
+struct LocalMemoryTraits {
+  static Pointee* Invalid() noexcept { return nullptr; }
+  static void Close(Pointee* memory) noexcept { ::LocalFree(memory); }
+};
+
+// Memory COM allocated for the caller (StringFromCLSID, ProgIDFromCLSID).
+template <typename Pointee>
+struct CoTaskMemoryTraits {
+  static Pointee* Invalid() noexcept { return nullptr; }
+  static void Close(Pointee* memory) noexcept { ::CoTaskMemFree(memory); }
+};
+
 using UniqueKey = UniqueHandle<HKEY, KeyTraits>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
+using UniqueModule = UniqueHandle<HMODULE, ModuleTraits>;
+using UniqueBstr = UniqueHandle<BSTR, BstrTraits>;
+template <typename GdiObject>
+using UniqueGdiObject = UniqueHandle<GdiObject, GdiObjectTraits<GdiObject>>;
+using UniqueBitmap = UniqueGdiObject<HBITMAP>;
+template <typename Pointee>
+using UniqueLocalMemory = UniqueHandle<Pointee*, LocalMemoryTraits<Pointee>>;
+template <typename Pointee>
+using UniqueCoTaskMemory = UniqueHandle<Pointee*, CoTaskMemoryTraits<Pointee>>;
+
+// The calling thread's place in a COM apartment, left when its owner goes if it was entered.
+class ComApartment {
+ public:
+  explicit ComApartment(DWORD model = COINIT_APARTMENTTHREADED) noexcept
+      : result_(::CoInitializeEx(nullptr, model)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(result_)) ::CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  HRESULT Result() const noexcept { return result_; }
+
+ private:
+  HRESULT result_;
+};
+
+// A window's device context, from GetDC to ReleaseDC; the window must outlive it.
+class WindowDC {
+ public:
+  explicit WindowDC(HWND window) noexcept : window_(window), dc_(::GetDC(window)) {}
+  ~WindowDC() {
+    if (dc_ != nullptr) ::ReleaseDC(window_, dc_);
+  }
+  WindowDC(const WindowDC&) = delete;
+  WindowDC& operator=(const WindowDC&) = delete;
+  HDC get() const noexcept { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// A VARIANT, initialised empty and cleared when its owner goes or is given a new value.
+class UniqueVariant {
+ public:
+  UniqueVariant() noexcept { ::VariantInit(&value_); }
+  UniqueVariant(UniqueVariant&& other) noexcept : value_(other.release()) {}
+  UniqueVariant& operator=(UniqueVariant&& other) noexcept {
+    if (this != std::addressof(other)) {
+      reset();
+      value_ = other.release();
+    }
+    return *this;
+  }
+  UniqueVariant(const UniqueVariant&) = delete;
+  UniqueVariant& operator=(const UniqueVariant&) = delete;
+  ~UniqueVariant() { reset(); }
+
+  const VARIANT& operator*() const noexcept { return value_; }
+  const VARIANT* operator->() const noexcept { return &value_; }
+  // Where an API reads or writes the VARIANT in place (VariantChangeType, in/out arguments).
+  VARIANT* operator&() noexcept { return &value_; }
+  // For an out parameter: the old value is cleared first so that it cannot leak.
+  VARIANT* put() noexcept {
+    reset();
+    return &value_;
+  }
+  // Hands the value to a new owner; this one is left empty.
+  VARIANT release() noexcept {
+    const VARIANT value = value_;
+    ::VariantInit(&value_);
+    return value;
+  }
+  void reset() noexcept {
+    ::VariantClear(&value_);
+    ::VariantInit(&value_);
+  }
+
+ private:
+  VARIANT value_;
+};
+
+// An EXCEPINFO whose strings are freed with it.
+struct UniqueExcepInfo : EXCEPINFO {
+  UniqueExcepInfo() noexcept : EXCEPINFO{} {}
+  ~UniqueExcepInfo() {
+    ::SysFreeString(bstrSource);
+    ::SysFreeString(bstrDescription);
+    ::SysFreeString(bstrHelpFile);
+  }
+  UniqueExcepInfo(const UniqueExcepInfo&) = delete;
+  UniqueExcepInfo& operator=(const UniqueExcepInfo&) = delete;
+};
+
+struct FuncDescTraits {
+  static void Release(ITypeInfo& owner, FUNCDESC* desc) noexcept { owner.ReleaseFuncDesc(desc); }
+};
+struct VarDescTraits {
+  static void Release(ITypeInfo& owner, VARDESC* desc) noexcept { owner.ReleaseVarDesc(desc); }
+};
+struct TypeAttrTraits {
+  static void Release(ITypeInfo& owner, TYPEATTR* attr) noexcept { owner.ReleaseTypeAttr(attr); }
+};
+
+// A descriptor an ITypeInfo lent out (GetFuncDesc, GetVarDesc, GetTypeAttr), given back to
+// the same ITypeInfo, which is kept alive until then.
+template <typename Descriptor, typename Traits>
+class UniqueTypeInfoDescriptor {
+ public:
+  UniqueTypeInfoDescriptor() = default;
+  UniqueTypeInfoDescriptor(ITypeInfo& owner, Descriptor* descriptor) noexcept {
+    reset(owner, descriptor);
+  }
+  UniqueTypeInfoDescriptor(UniqueTypeInfoDescriptor&& other) noexcept
+      : owner_(std::exchange(other.owner_, nullptr)),
+        descriptor_(std::exchange(other.descriptor_, nullptr)) {}
+  UniqueTypeInfoDescriptor& operator=(UniqueTypeInfoDescriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      owner_ = std::exchange(other.owner_, nullptr);
+      descriptor_ = std::exchange(other.descriptor_, nullptr);
+    }
+    return *this;
+  }
+  UniqueTypeInfoDescriptor(const UniqueTypeInfoDescriptor&) = delete;
+  UniqueTypeInfoDescriptor& operator=(const UniqueTypeInfoDescriptor&) = delete;
+  ~UniqueTypeInfoDescriptor() { reset(); }
+
+  const Descriptor* get() const noexcept { return descriptor_; }
+  const Descriptor& operator*() const noexcept { return *descriptor_; }
+  const Descriptor* operator->() const noexcept { return descriptor_; }
+  explicit operator bool() const noexcept { return descriptor_ != nullptr; }
+  // For the ITypeInfo call that hands the descriptor out: info.GetFuncDesc(i, d.put(info)).
+  Descriptor** put(ITypeInfo& owner) noexcept {
+    reset();
+    owner.AddRef();
+    owner_ = &owner;
+    return &descriptor_;
+  }
+  void reset() noexcept {
+    if (owner_ != nullptr) {
+      if (descriptor_ != nullptr) Traits::Release(*owner_, descriptor_);
+      owner_->Release();
+    }
+    owner_ = nullptr;
+    descriptor_ = nullptr;
+  }
+  void reset(ITypeInfo& owner, Descriptor* descriptor) noexcept { *put(owner) = descriptor; }
+
+ private:
+  ITypeInfo* owner_ = nullptr;
+  Descriptor* descriptor_ = nullptr;
+};
+
+using UniqueFuncDesc = UniqueTypeInfoDescriptor<FUNCDESC, FuncDescTraits>;
+using UniqueVarDesc = UniqueTypeInfoDescriptor<VARDESC, VarDescTraits>;
+using UniqueTypeAttr = UniqueTypeInfoDescriptor<TYPEATTR, TypeAttrTraits>;
 
 }  // namespace pextor::win
