@@ -15,6 +15,7 @@ using Variant = win::UniqueVariant;
 // An EXCEPINFO whose strings are freed with it.
 using ExceptionInfo = win::UniqueExcepInfo;
 
-inline std::wstring Text(BSTR text) { return text ? std::wstring(text) : std::wstring(); }
+// The text of a BSTR the driver handed back; a null BSTR is the empty text.
+inline std::wstring WideText(BSTR text) { return text ? std::wstring(text) : std::wstring(); }
 
 }  // namespace pextor::client

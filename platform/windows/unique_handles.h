@@ -183,28 +183,35 @@ struct UniqueExcepInfo : EXCEPINFO {
 };
 
 struct FuncDescTraits {
+  using Owner = ITypeInfo;
   static void Release(ITypeInfo& owner, FUNCDESC* desc) noexcept { owner.ReleaseFuncDesc(desc); }
 };
 struct VarDescTraits {
+  using Owner = ITypeInfo;
   static void Release(ITypeInfo& owner, VARDESC* desc) noexcept { owner.ReleaseVarDesc(desc); }
 };
 struct TypeAttrTraits {
+  using Owner = ITypeInfo;
   static void Release(ITypeInfo& owner, TYPEATTR* attr) noexcept { owner.ReleaseTypeAttr(attr); }
 };
+struct TLibAttrTraits {
+  using Owner = ITypeLib;
+  static void Release(ITypeLib& owner, TLIBATTR* attr) noexcept { owner.ReleaseTLibAttr(attr); }
+};
 
-// A descriptor an ITypeInfo lent out (GetFuncDesc, GetVarDesc, GetTypeAttr), given back to
-// the same ITypeInfo, which is kept alive until then.
+// A descriptor an ITypeInfo or ITypeLib lent out (GetFuncDesc, GetVarDesc, GetTypeAttr,
+// GetLibAttr), given back to the same owner, which is kept alive until then.
 template <typename Descriptor, typename Traits>
-class UniqueTypeInfoDescriptor {
+class UniqueTypeDescriptor {
  public:
-  UniqueTypeInfoDescriptor() = default;
-  UniqueTypeInfoDescriptor(ITypeInfo& owner, Descriptor* descriptor) noexcept {
-    reset(owner, descriptor);
-  }
-  UniqueTypeInfoDescriptor(UniqueTypeInfoDescriptor&& other) noexcept
+  using Owner = typename Traits::Owner;
+
+  UniqueTypeDescriptor() = default;
+  UniqueTypeDescriptor(Owner& owner, Descriptor* descriptor) noexcept { reset(owner, descriptor); }
+  UniqueTypeDescriptor(UniqueTypeDescriptor&& other) noexcept
       : owner_(std::exchange(other.owner_, nullptr)),
         descriptor_(std::exchange(other.descriptor_, nullptr)) {}
-  UniqueTypeInfoDescriptor& operator=(UniqueTypeInfoDescriptor&& other) noexcept {
+  UniqueTypeDescriptor& operator=(UniqueTypeDescriptor&& other) noexcept {
     if (this != &other) {
       reset();
       owner_ = std::exchange(other.owner_, nullptr);
@@ -212,16 +219,16 @@ class UniqueTypeInfoDescriptor {
     }
     return *this;
   }
-  UniqueTypeInfoDescriptor(const UniqueTypeInfoDescriptor&) = delete;
-  UniqueTypeInfoDescriptor& operator=(const UniqueTypeInfoDescriptor&) = delete;
-  ~UniqueTypeInfoDescriptor() { reset(); }
+  UniqueTypeDescriptor(const UniqueTypeDescriptor&) = delete;
+  UniqueTypeDescriptor& operator=(const UniqueTypeDescriptor&) = delete;
+  ~UniqueTypeDescriptor() { reset(); }
 
   const Descriptor* get() const noexcept { return descriptor_; }
   const Descriptor& operator*() const noexcept { return *descriptor_; }
   const Descriptor* operator->() const noexcept { return descriptor_; }
   explicit operator bool() const noexcept { return descriptor_ != nullptr; }
   // For the ITypeInfo call that hands the descriptor out: info.GetFuncDesc(i, d.put(info)).
-  Descriptor** put(ITypeInfo& owner) noexcept {
+  Descriptor** put(Owner& owner) noexcept {
     reset();
     owner.AddRef();
     owner_ = &owner;
@@ -235,15 +242,16 @@ class UniqueTypeInfoDescriptor {
     owner_ = nullptr;
     descriptor_ = nullptr;
   }
-  void reset(ITypeInfo& owner, Descriptor* descriptor) noexcept { *put(owner) = descriptor; }
+  void reset(Owner& owner, Descriptor* descriptor) noexcept { *put(owner) = descriptor; }
 
  private:
-  ITypeInfo* owner_ = nullptr;
+  Owner* owner_ = nullptr;
   Descriptor* descriptor_ = nullptr;
 };
 
-using UniqueFuncDesc = UniqueTypeInfoDescriptor<FUNCDESC, FuncDescTraits>;
-using UniqueVarDesc = UniqueTypeInfoDescriptor<VARDESC, VarDescTraits>;
-using UniqueTypeAttr = UniqueTypeInfoDescriptor<TYPEATTR, TypeAttrTraits>;
+using UniqueFuncDesc = UniqueTypeDescriptor<FUNCDESC, FuncDescTraits>;
+using UniqueVarDesc = UniqueTypeDescriptor<VARDESC, VarDescTraits>;
+using UniqueTypeAttr = UniqueTypeDescriptor<TYPEATTR, TypeAttrTraits>;
+using UniqueTLibAttr = UniqueTypeDescriptor<TLIBATTR, TLibAttrTraits>;
 
 }  // namespace pextor::win

@@ -116,7 +116,7 @@ std::int32_t Show(TestPorts& ports, const AppIdentity& identity,
   RobotThread robot(actions, checks);
   std::int32_t raised = 0;
   try {
-    RunSetupDialog(GetModuleHandleW(nullptr), identity, ports, ec::DriverID);
+    RunSetupDialog(GetModuleHandleW(nullptr), identity, ports, ProductIdentity::DriverID);
   } catch (const ErrorRecord& e) {
     raised = e.Number();
   }
@@ -296,7 +296,7 @@ void LoadFailuresCloseThenRaise(Checks& checks) {
     ports.store.failOn = c.failOn;
     std::int32_t raised = 0;
     try {
-      RunSetupDialog(GetModuleHandleW(nullptr), Identity(), ports, ec::DriverID);
+      RunSetupDialog(GetModuleHandleW(nullptr), Identity(), ports, ProductIdentity::DriverID);
     } catch (const ErrorRecord& e) {
       raised = e.Number();
     }

@@ -17,8 +17,8 @@ using Microsoft::WRL::ComPtr;
 
 using client::Apartment;
 using client::ExceptionInfo;
-using client::Text;
 using client::Variant;
+using client::WideText;
 
 // "PEXTOR.Focuser" created the way clients do, by its programmatic id.
 HRESULT CreateFocuser(REFIID iid, void** object);

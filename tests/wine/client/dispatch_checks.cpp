@@ -43,8 +43,8 @@ void CheckFailuresReachExcepInfo(IDispatch& focuser) {
     if (c.flags == DISPATCH_PROPERTYPUT) arguments.push_back(BoolArgument(true));
     CHECK_HR(DISP_E_EXCEPTION, InvokeByName(focuser, c.member, c.flags, arguments, &result, &info));
     CHECK_HR(c.scode, info.scode);
-    CHECK(Text(info.bstrSource) == kSource);
-    CHECK(Text(info.bstrDescription) == c.description);
+    CHECK(WideText(info.bstrSource) == kSource);
+    CHECK(WideText(info.bstrDescription) == c.description);
   }
 }
 
@@ -109,8 +109,8 @@ void CheckEarlyBound(IDispatch& dispatch) {
   error->GetSource(&source);
   error->GetDescription(&description);
   CHECK(IsEqualGUID(guid, IID__Focuser));
-  CHECK(Text(source) == kSource);
-  CHECK(Text(description) == L"Property Let TempComp is not implemented in this driver.");
+  CHECK(WideText(source) == kSource);
+  CHECK(WideText(description) == L"Property Let TempComp is not implemented in this driver.");
   ::SysFreeString(source);
   ::SysFreeString(description);
 }

@@ -58,7 +58,7 @@ const wchar_t* const kNewNames[] = {L"Connected",        L"Description",      L"
 std::wstring NameOf(ITypeInfo& info, MEMBERID member) {
   BSTR name = nullptr;
   info.GetDocumentation(member, &name, nullptr, nullptr, nullptr);
-  const std::wstring text = Text(name);
+  const std::wstring text = WideText(name);
   ::SysFreeString(name);
   return text;
 }
@@ -79,8 +79,9 @@ void CheckErrorInfo(REFIID iid, const wchar_t* description) {
     ::StringFromGUID2(guid, raiser, 40);
     std::printf("     %ls raised by %ls\n", description, raiser);
   }
-  CHECK(Text(source) == kSource);
-  if (!CHECK(Text(text) == description)) std::printf("     description: %ls\n", Text(text).c_str());
+  CHECK(WideText(source) == kSource);
+  if (!CHECK(WideText(text) == description))
+    std::printf("     description: %ls\n", WideText(text).c_str());
   ::SysFreeString(source);
   ::SysFreeString(text);
 }
@@ -228,7 +229,7 @@ void CheckOldVtable(IDispatch& dispatch) {
 
 void CheckText(HRESULT hr, BSTR text, const wchar_t* expected) {
   CHECK_HR(S_OK, hr);
-  if (!CHECK(Text(text) == expected)) std::printf("     got \"%ls\"\n", Text(text).c_str());
+  if (!CHECK(WideText(text) == expected)) std::printf("     got \"%ls\"\n", WideText(text).c_str());
   ::SysFreeString(text);
 }
 
@@ -334,7 +335,7 @@ void CheckEmptyList(IDispatch& list) {
     CHECK_HR(DISP_E_EXCEPTION, InvokeByName(list, L"Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD,
                                             {Long(index)}, &item, &info));
     CHECK_HR(static_cast<HRESULT>(0x800A0009), info.scode);
-    CHECK(Text(info.bstrDescription) == L"Subscript out of range");
+    CHECK(WideText(info.bstrDescription) == L"Subscript out of range");
   }
   const ComPtr<IEnumVARIANT> walk = EnumeratorOf(list);
   if (!walk) return;

@@ -46,7 +46,7 @@ inline std::wstring TakeErrorDescription() {
   if (::GetErrorInfo(0, &error) != S_OK || !error) return {};
   BSTR description = nullptr;
   error->GetDescription(&description);
-  const std::wstring text = wine_client::Text(description);
+  const std::wstring text = wine_client::WideText(description);
   ::SysFreeString(description);
   return text;
 }
