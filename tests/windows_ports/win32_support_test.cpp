@@ -1,0 +1,144 @@
+// The OS-failure conversions and the resource owners of platform/windows, on real handles.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "check.h"
+#include "platform/error_constants.h"
+#include "platform/windows/system_message.h"
+#include "platform/windows/unique_handles.h"
+#include "platform/windows/win32_error.h"
+
+using pextor::ErrorRecord;
+namespace win = pextor::win;
+
+namespace {
+
+std::int32_t Number(HRESULT hr) { return static_cast<std::int32_t>(hr); }
+
+// The record the call threw; a record numbered 0 when it threw none.
+template <typename Call>
+ErrorRecord Thrown(Call&& call) {
+  try {
+    call();
+  } catch (const ErrorRecord& e) {
+    return e;
+  }
+  return ErrorRecord(0, "", "nothing thrown");
+}
+
+}  // namespace
+
+TEST_CASE(os_failures_become_records_of_the_driver) {
+  const std::string denied = win::SystemMessage(ERROR_ACCESS_DENIED);
+  struct Case {
+    const char* name;
+    ErrorRecord record;
+    std::int32_t number;
+    std::string description;
+  };
+  ::SetLastError(ERROR_ACCESS_DENIED);
+  const Case cases[] = {
+      {"Win32Error", win::Win32Error(ERROR_ACCESS_DENIED, "Opening X"),
+       Number(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)), "Opening X: " + denied},
+      {"LastWin32Error", win::LastWin32Error("Opening X"),
+       Number(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)), "Opening X: " + denied},
+      {"HresultError", win::HresultError(E_OUTOFMEMORY, "As given"), Number(E_OUTOFMEMORY),
+       "As given"},
+      {"ThrowIfFailed", Thrown([] { win::ThrowIfFailed(TYPE_E_ELEMENTNOTFOUND, "Finding Y"); }),
+       Number(TYPE_E_ELEMENTNOTFOUND), "Finding Y failed"},
+      {"ThrowIfWin32Error",
+       Thrown([] { win::ThrowIfWin32Error(ERROR_ACCESS_DENIED, "Writing Z"); }),
+       Number(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)), "Writing Z: " + denied},
+  };
+  CHECK(!denied.empty());
+  for (const Case& c : cases) {
+    std::printf("    %s\n", c.name);
+    CHECK_EQ(c.record.Number(), c.number);
+    CHECK_EQ(c.record.Description(), c.description);
+    CHECK_EQ(c.record.Source(), std::string(pextor::ErrorConstants::ErrSource));
+  }
+}
+
+TEST_CASE(successes_throw_nothing) {
+  CHECK_EQ(Thrown([] { win::ThrowIfFailed(S_FALSE, "A"); }).Number(), 0);
+  CHECK_EQ(Thrown([] { win::ThrowIfWin32Error(ERROR_SUCCESS, "B"); }).Number(), 0);
+}
+
+TEST_CASE(kernel_handles_keys_and_gdi_objects_are_closed_once_by_their_owner) {
+  win::UniqueKernelHandle event(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+  const HANDLE raw = event.get();
+  DWORD flags = 0;
+  CHECK(::GetHandleInformation(raw, &flags));
+  win::UniqueKernelHandle moved(std::move(event));
+  CHECK(!event);
+  CHECK(moved.get() == raw);
+  moved.reset();
+  CHECK(!::GetHandleInformation(raw, &flags));
+
+  win::UniqueKey key;
+  CHECK_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, key.put()),
+           static_cast<LSTATUS>(ERROR_SUCCESS));
+  const HKEY rawKey = key.get();
+  CHECK_EQ(::RegQueryInfoKeyW(rawKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr, nullptr, nullptr),
+           static_cast<LSTATUS>(ERROR_SUCCESS));
+  key.reset();
+  CHECK(::RegQueryInfoKeyW(rawKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS);
+
+  win::UniqueBitmap bitmap(::CreateBitmap(4, 4, 1, 1, nullptr));
+  const HBITMAP rawBitmap = bitmap.get();
+  CHECK_EQ(::GetObjectType(rawBitmap), static_cast<DWORD>(OBJ_BITMAP));
+  bitmap.reset();
+  CHECK_EQ(::GetObjectType(rawBitmap), static_cast<DWORD>(0));
+}
+
+TEST_CASE(a_module_is_freed_by_its_owner) {
+  // A system library this program does not import, so its owner's load is the only one.
+  const wchar_t* const name = L"msimg32.dll";
+  CHECK(::GetModuleHandleW(name) == nullptr);
+  {
+    const win::UniqueModule module(::LoadLibraryW(name));
+    CHECK(static_cast<bool>(module));
+    CHECK(::GetModuleHandleW(name) == module.get());
+  }
+  CHECK(::GetModuleHandleW(name) == nullptr);
+}
+
+TEST_CASE(a_variant_is_cleared_before_it_is_written_and_moves_its_value) {
+  win::UniqueVariant text;
+  CHECK_EQ(static_cast<int>(text->vt), static_cast<int>(VT_EMPTY));
+  VARIANT* out = text.put();
+  out->vt = VT_BSTR;
+  out->bstrVal = ::SysAllocString(L"first");
+  CHECK(text.put() == out);
+  CHECK_EQ(static_cast<int>(text->vt), static_cast<int>(VT_EMPTY));
+
+  text.put()->vt = VT_I4;
+  win::UniqueVariant moved(std::move(text));
+  CHECK_EQ(static_cast<int>(moved->vt), static_cast<int>(VT_I4));
+  CHECK_EQ(static_cast<int>(text->vt), static_cast<int>(VT_EMPTY));
+  VARIANT released = moved.release();
+  CHECK_EQ(static_cast<int>(released.vt), static_cast<int>(VT_I4));
+  CHECK_EQ(static_cast<int>(moved->vt), static_cast<int>(VT_EMPTY));
+}
+
+TEST_CASE(a_bstr_and_local_memory_are_handed_out_through_put) {
+  win::UniqueBstr text;
+  *text.put() = ::SysAllocString(L"abc");
+  CHECK_EQ(static_cast<int>(::SysStringLen(text.get())), 3);
+  BSTR released = text.release();
+  CHECK(!text);
+  ::SysFreeString(released);
+
+  win::UniqueLocalMemory<wchar_t> buffer;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
+  CHECK(length > 0);
+  CHECK(::LocalSize(buffer.get()) >= length * sizeof(wchar_t));
+}
