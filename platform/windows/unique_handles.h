@@ -43,60 +43,29 @@ class UniqueHandle {
   Handle handle_ = Traits::Invalid();
 };
 
-struct KeyTraits {
-  static HKEY Invalid() noexcept { return nullptr; }
-  static void Close(HKEY key) noexcept { ::RegCloseKey(key); }
+// A kind of handle whose empty value is null, given back by CloseFunction.
+template <typename Handle, auto CloseFunction>
+struct NullEmptyTraits {
+  static Handle Invalid() noexcept { return nullptr; }
+  static void Close(Handle handle) noexcept { CloseFunction(handle); }
 };
 
+using UniqueKey = UniqueHandle<HKEY, NullEmptyTraits<HKEY, &::RegCloseKey>>;
 // Handles whose failure value is null (events, threads, mutexes), not INVALID_HANDLE_VALUE.
-struct KernelHandleTraits {
-  static HANDLE Invalid() noexcept { return nullptr; }
-  static void Close(HANDLE handle) noexcept { ::CloseHandle(handle); }
-};
-
+using UniqueKernelHandle = UniqueHandle<HANDLE, NullEmptyTraits<HANDLE, &::CloseHandle>>;
 // A library loaded with LoadLibrary.
-struct ModuleTraits {
-  static HMODULE Invalid() noexcept { return nullptr; }
-  static void Close(HMODULE module) noexcept { ::FreeLibrary(module); }
-};
-
-struct BstrTraits {
-  static BSTR Invalid() noexcept { return nullptr; }
-  static void Close(BSTR text) noexcept { ::SysFreeString(text); }
-};
-
+using UniqueModule = UniqueHandle<HMODULE, NullEmptyTraits<HMODULE, &::FreeLibrary>>;
+using UniqueBstr = UniqueHandle<BSTR, NullEmptyTraits<BSTR, &::SysFreeString>>;
 // Pens, brushes, fonts, bitmaps: whatever DeleteObject gives back.
 template <typename GdiObject>
-struct GdiObjectTraits {
-  static GdiObject Invalid() noexcept { return nullptr; }
-  static void Close(GdiObject object) noexcept { ::DeleteObject(object); }
-};
-
+using UniqueGdiObject = UniqueHandle<GdiObject, NullEmptyTraits<GdiObject, &::DeleteObject>>;
+using UniqueBitmap = UniqueGdiObject<HBITMAP>;
 // Memory a system call allocated for the caller with LocalAlloc (FormatMessage's buffer).
 template <typename Pointee>
-struct LocalMemoryTraits {
-  static Pointee* Invalid() noexcept { return nullptr; }
-  static void Close(Pointee* memory) noexcept { ::LocalFree(memory); }
-};
-
+using UniqueLocalMemory = UniqueHandle<Pointee*, NullEmptyTraits<Pointee*, &::LocalFree>>;
 // Memory COM allocated for the caller (StringFromCLSID, ProgIDFromCLSID).
 template <typename Pointee>
-struct CoTaskMemoryTraits {
-  static Pointee* Invalid() noexcept { return nullptr; }
-  static void Close(Pointee* memory) noexcept { ::CoTaskMemFree(memory); }
-};
-
-using UniqueKey = UniqueHandle<HKEY, KeyTraits>;
-using UniqueKernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
-using UniqueModule = UniqueHandle<HMODULE, ModuleTraits>;
-using UniqueBstr = UniqueHandle<BSTR, BstrTraits>;
-template <typename GdiObject>
-using UniqueGdiObject = UniqueHandle<GdiObject, GdiObjectTraits<GdiObject>>;
-using UniqueBitmap = UniqueGdiObject<HBITMAP>;
-template <typename Pointee>
-using UniqueLocalMemory = UniqueHandle<Pointee*, LocalMemoryTraits<Pointee>>;
-template <typename Pointee>
-using UniqueCoTaskMemory = UniqueHandle<Pointee*, CoTaskMemoryTraits<Pointee>>;
+using UniqueCoTaskMemory = UniqueHandle<Pointee*, NullEmptyTraits<Pointee*, &::CoTaskMemFree>>;
 
 // The calling thread's place in a COM apartment, left when its owner goes if it was entered.
 class ComApartment {

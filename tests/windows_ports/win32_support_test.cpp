@@ -3,6 +3,7 @@
 #include <oleauto.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -19,53 +20,51 @@ namespace {
 
 std::int32_t Number(HRESULT hr) { return static_cast<std::int32_t>(hr); }
 
-// The record the call threw; a record numbered 0 when it threw none.
-template <typename Call>
-ErrorRecord Thrown(Call&& call) {
-  try {
-    call();
-  } catch (const ErrorRecord& e) {
-    return e;
-  }
-  return ErrorRecord(0, "", "nothing thrown");
-}
-
 }  // namespace
 
 TEST_CASE(os_failures_become_records_of_the_driver) {
   const std::string denied = win::SystemMessage(ERROR_ACCESS_DENIED);
+  CHECK(!denied.empty());
   struct Case {
     const char* name;
-    ErrorRecord record;
+    std::function<void()> raise;
     std::int32_t number;
     std::string description;
   };
-  ::SetLastError(ERROR_ACCESS_DENIED);
   const Case cases[] = {
-      {"Win32Error", win::Win32Error(ERROR_ACCESS_DENIED, "Opening X"),
+      {"Win32Error", [] { throw win::Win32Error(ERROR_ACCESS_DENIED, "Opening X"); },
        Number(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)), "Opening X: " + denied},
-      {"LastWin32Error", win::LastWin32Error("Opening X"),
+      {"LastWin32Error",
+       [] {
+         ::SetLastError(ERROR_ACCESS_DENIED);
+         throw win::LastWin32Error("Opening X");
+       },
        Number(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)), "Opening X: " + denied},
-      {"HresultError", win::HresultError(E_OUTOFMEMORY, "As given"), Number(E_OUTOFMEMORY),
-       "As given"},
-      {"ThrowIfFailed", Thrown([] { win::ThrowIfFailed(TYPE_E_ELEMENTNOTFOUND, "Finding Y"); }),
+      {"HresultError", [] { throw win::HresultError(E_OUTOFMEMORY, "As given"); },
+       Number(E_OUTOFMEMORY), "As given"},
+      {"ThrowIfFailed", [] { win::ThrowIfFailed(TYPE_E_ELEMENTNOTFOUND, "Finding Y"); },
        Number(TYPE_E_ELEMENTNOTFOUND), "Finding Y failed"},
-      {"ThrowIfWin32Error",
-       Thrown([] { win::ThrowIfWin32Error(ERROR_ACCESS_DENIED, "Writing Z"); }),
+      {"ThrowIfWin32Error", [] { win::ThrowIfWin32Error(ERROR_ACCESS_DENIED, "Writing Z"); },
        Number(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)), "Writing Z: " + denied},
   };
-  CHECK(!denied.empty());
   for (const Case& c : cases) {
     std::printf("    %s\n", c.name);
-    CHECK_EQ(c.record.Number(), c.number);
-    CHECK_EQ(c.record.Description(), c.description);
-    CHECK_EQ(c.record.Source(), std::string(pextor::ErrorConstants::ErrSource));
+    bool raised = false;
+    try {
+      c.raise();
+    } catch (const ErrorRecord& e) {
+      raised = true;
+      CHECK_EQ(e.Number(), c.number);
+      CHECK_EQ(e.Description(), c.description);
+      CHECK_EQ(e.Source(), std::string(pextor::ErrorConstants::ErrSource));
+    }
+    CHECK(raised);
   }
 }
 
 TEST_CASE(successes_throw_nothing) {
-  CHECK_EQ(Thrown([] { win::ThrowIfFailed(S_FALSE, "A"); }).Number(), 0);
-  CHECK_EQ(Thrown([] { win::ThrowIfWin32Error(ERROR_SUCCESS, "B"); }).Number(), 0);
+  win::ThrowIfFailed(S_FALSE, "A");
+  win::ThrowIfWin32Error(ERROR_SUCCESS, "B");
 }
 
 TEST_CASE(kernel_handles_keys_and_gdi_objects_are_closed_once_by_their_owner) {
