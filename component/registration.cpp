@@ -17,10 +17,10 @@
 #include "component_ports.h"
 #include "module.h"
 #include "pextor_h.h"
-#include "platform/error_constants.h"
 #include "platform/windows/unique_handles.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/win32_error.h"
+#include "product_identity.h"
 #include "registry_tree.h"
 #include "type_info.h"
 
