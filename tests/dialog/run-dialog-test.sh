@@ -58,9 +58,8 @@ mkdir -p "$work/shots"
 ) &
 watcher_pid=$!
 
-windows_path() { winpath "$(realpath "$1")"; }
 export PEXTOR_SHOT_DIR
-PEXTOR_SHOT_DIR=$(windows_path "$work/shots")
+PEXTOR_SHOT_DIR=$(winpath "$(realpath "$work/shots")")
 
 # Every window of this prefix opens in the virtual desktop "PextorTests". Not "Default": the
 # first Wine program of a new prefix (the reg below) makes "Default" a plain desktop before
@@ -87,4 +86,4 @@ wine_session "$prefix" bash -c '
     wait "$robot" || status=1
   fi
   exit "$status"
-' run-in-desktop "$loader" "$(windows_path "$program")" "$@"
+' run-in-desktop "$loader" "$(winpath "$(realpath "$program")")" "$@"
