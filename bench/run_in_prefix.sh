@@ -7,15 +7,12 @@ set -euo pipefail
 loader=$1 stage=$2 out=$3
 shift 3
 
-# Wine programs read a leading '/' as a switch: hand them Z:\ paths.
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
+source "$(dirname "$0")/../tests/support/wine_lib.sh"
+export PEXTOR_WINE=$loader
 
 mkdir -p "$out"
 "$loader" regsvr32 /s "$(winpath "$stage/PEXTOR_ASCOM.dll")"
-key='HKLM\SOFTWARE\ASCOM\Focuser Drivers\PEXTOR.Focuser'
-for setting in "Speed=200" "Reversed= 0" "PWMFreq= 3" "LEDEnabled= 1"; do
-  "$loader" reg add "$key" /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" /f /reg:32 >/dev/null
-done
+write_settings "${SETTINGS_AFTER_OK[@]}"
 
 # The server writes a changed registry to disk 30 s later, and under load that stalls every
 # call into it for tens of milliseconds: let it write the set-up's changes now, by

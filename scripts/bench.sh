@@ -33,7 +33,7 @@ trap 'exit 130' INT TERM
 
 bash scripts/install-deps.sh
 
-declare -A loader=([win64]=/usr/lib/wine/wine64 [win32]=wine)
+source tests/support/wine_lib.sh
 for preset in win64 win32; do
   echo "=== build: $preset"
   cmake --preset "$preset" >/dev/null
@@ -54,7 +54,7 @@ run() {
   echo "=== run: $preset, $condition ($(uptime | sed 's/.*load/load/'))"
   machine > "$out/machine.txt"
   bash tests/support/wine-run.sh "$root/build/$preset/bench/wineprefix" \
-    bash bench/run_in_prefix.sh "${loader[$preset]}" "$root/build/$preset/bench/stage" "$out" \
+    bash bench/run_in_prefix.sh "$(wine_loader_of "${preset#win}")" "$root/build/$preset/bench/stage" "$out" \
     "$moves" "$halted" > "$out/run.txt" &
   run_pid=$!
   wait "$run_pid"

@@ -49,10 +49,10 @@ for i in 0 1; do
   [ $status -eq 0 ] || failed+=("$preset")
 done
 
-for extra in scripts/test-*.sh; do
-  [ -e "$extra" ] || continue
-  phase "$extra"
-  bash "$extra" || failed+=("$extra")
+# The suites that need every tree built, one ctest preset (and label) each (README, "Tests").
+for suite in valgrind fuzz registry-cycles installer release; do
+  phase "suite: $suite"
+  ctest --preset "$suite" || failed+=("$suite")
 done
 
 disk_free "after the tests"

@@ -11,6 +11,7 @@ set -u
 loader=$1 prefix=$2 artifacts=$3 program=$4
 shift 4
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/wine_lib.sh"
 mkdir -p "$artifacts"
 work=$(mktemp -d "$artifacts/.run.XXXXXX")
 xvfb_pid="" watcher_pid=""
@@ -57,16 +58,15 @@ mkdir -p "$work/shots"
 ) &
 watcher_pid=$!
 
-windows_path() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
 export PEXTOR_SHOT_DIR
-PEXTOR_SHOT_DIR=$(windows_path "$work/shots")
+PEXTOR_SHOT_DIR=$(winpath "$(realpath "$work/shots")")
 
 # Every window of this prefix opens in the virtual desktop "PextorTests". Not "Default": the
 # first Wine program of a new prefix (the reg below) makes "Default" a plain desktop before
 # the setting exists, and windows joining it would get no frame. Wine's own fonts
 # (package fonts-wine) give the dialog font its usual metrics; without them the labels are
 # set in a wider font and wrap.
-"$here/../support/wine-run.sh" "$prefix" bash -c '
+wine_session "$prefix" bash -c '
   loader=$1; shift
   if [ -d /usr/share/wine/fonts ]; then
     ln -sf /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
@@ -86,4 +86,4 @@ PEXTOR_SHOT_DIR=$(windows_path "$work/shots")
     wait "$robot" || status=1
   fi
   exit "$status"
-' run-in-desktop "$loader" "$(windows_path "$program")" "$@"
+' run-in-desktop "$loader" "$(winpath "$(realpath "$program")")" "$@"

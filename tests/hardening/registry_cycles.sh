@@ -12,12 +12,11 @@ stage64=$(realpath -m "$2") stage32=$(realpath -m "$3")
 [ -f "$stage64/PEXTOR_ASCOM.dll" ] && [ -f "$stage32/PEXTOR_ASCOM.dll" ] ||
   { echo "registry cycles: a component is not built ($stage64, $stage32)"; exit 77; }
 
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-export WINE64=/usr/lib/wine/wine64 WINE32=wine
-export CLSID='{B5DC8B0C-A129-4962-A3B2-D8824E54DD42}'
+source "$root/tests/support/wine_lib.sh"
+export WINE64 WINE32 CLSID
 DLL64=$(winpath "$stage64/PEXTOR_ASCOM.dll") DLL32=$(winpath "$stage32/PEXTOR_ASCOM.dll")
 export DLL64 DLL32
-session() { bash "$root/tests/support/wine-run.sh" "$prefix" "$@"; }
+session() { wine_session "$prefix" "$@"; }
 
 # Every key of the component registry (machine and user classes) in both views, read live:
 # the wineserver need not have saved its registry file yet.

@@ -1,10 +1,8 @@
 # Shared by the installer tests; sourced by install_test.sh.
 # Expects WINEPREFIX exported and PEXTOR_ARCH set (win64 or win32).
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wine_lib.sh"
 
-readonly WINE32=wine
-readonly WINE64=/usr/lib/wine/wine64
 readonly FOLDER='Pellanvord PEXTOR Focuser'
-readonly PROFILE_KEY='HKLM\SOFTWARE\ASCOM\Focuser Drivers\PEXTOR.Focuser'
 readonly UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\PEXTOR.Focuser'
 
 if [ "$PEXTOR_ARCH" = win64 ]; then
@@ -19,6 +17,8 @@ else
   readonly FOLDER32="Program Files/$FOLDER"
   readonly FOLDER64=''
 fi
+# wine_lib.sh's registry helpers use this loader.
+export PEXTOR_WINE=$WINE_NATIVE
 
 fail() {
   echo "FAIL ($PEXTOR_ARCH): $*" >&2
@@ -27,9 +27,7 @@ fail() {
 
 # A folder below drive_c as Linux path and as Windows path.
 unix_path() { printf '%s/drive_c/%s' "$WINEPREFIX" "$1"; }
-windows_path() { local p="C:\\$1"; printf '%s' "${p//\//\\}"; }
-# cscript reads a leading '/' as a switch: Linux files go in as Z:\ paths.
-z_path() { printf 'Z:%s' "${1//\//\\}"; }
+drive_c_path() { local p="C:\\$1"; printf '%s' "${p//\//\\}"; }
 
 # One wineserver per phase; everything Wine starts inherits nothing we read from a pipe.
 # A server already running for the prefix is kept.
@@ -37,17 +35,6 @@ start_session() { wineserver -p </dev/null >/dev/null 2>&1 || true; }
 end_session() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
-}
-
-# The default value (or the named value $3) of key $1 in registry view $2.
-key_value() {
-  local out
-  if [ $# -ge 3 ]; then
-    out=$("$WINE_NATIVE" reg query "$1" /v "$3" "/reg:$2" 2>/dev/null </dev/null | tr -d '\r')
-  else
-    out=$("$WINE_NATIVE" reg query "$1" /ve "/reg:$2" 2>/dev/null </dev/null | tr -d '\r')
-  fi
-  printf '%s\n' "$out" | sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p' | head -n1
 }
 
 # expect_value EXPECTED KEY VIEW [NAME]: the same text, ignoring case (Windows paths).

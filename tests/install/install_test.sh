@@ -34,11 +34,9 @@ PEXTOR_VERSION=$(basename "$installer" | sed -n 's/^PEXTOR-Focuser-\(.*\)-setup\
 [ -f "${PEXTOR_ROBOT_EXE:-}" ] || fail "PEXTOR_ROBOT_EXE does not name the robot"
 
 # The GUIDs the component registers: all of them must go again.
-PEXTOR_GUIDS=$(grep -o 'uuid([0-9A-Fa-f-]*)' "$root/component/pextor.idl" | sed 's/uuid(\(.*\))/\1/')
-[ -n "$PEXTOR_GUIDS" ] || fail "no GUIDs found in component/pextor.idl"
-clsid=$(grep -B3 'coclass Focuser' "$root/component/pextor.idl" | grep -o 'uuid([^)]*)' |
-  sed 's/uuid(\(.*\))/{\1}/' | tr a-f A-F)
-[ -n "$clsid" ] || fail "no CLSID of Focuser found in component/pextor.idl"
+PEXTOR_GUIDS=$(idl_ids | cut -d' ' -f2 | tr -d '{}')
+[ -n "$PEXTOR_GUIDS" ] && [ -n "$CLSID" ] || fail "no GUIDs found in component/pextor.idl"
+clsid=$CLSID
 
 work=$(mktemp -d)
 trap 'end_session; rm -rf "$work"' EXIT
@@ -63,7 +61,7 @@ disk_listing >"$work/disk.before"
 install_silently() {
   local status=0
   start_session
-  "$WINE32" "$(z_path "$installer")" /S "$@" </dev/null >"$work/install.out" 2>&1 || status=$?
+  "$WINE32" "$(winpath "$installer")" /S "$@" </dev/null >"$work/install.out" 2>&1 || status=$?
   [ $status -eq 0 ] || fail "installer $* exited with $status"
 }
 
@@ -90,14 +88,14 @@ expect_registered() {
   local view folder
   for view in $VIEWS; do
     folder=$([ "$view" = 64 ] && echo "$FOLDER64" || echo "$FOLDER32")
-    expect_value "$(windows_path "$folder/PEXTOR_ASCOM.dll")" \
+    expect_value "$(drive_c_path "$folder/PEXTOR_ASCOM.dll")" \
       "HKLM\\Software\\Classes\\CLSID\\$clsid\\InprocServer32" "$view"
   done
   # One key for both views (Wine's 64-bit reg.exe does not show it through the 32-bit one).
   expect_value "$clsid" 'HKCR\PEXTOR.Focuser\CLSID' "${VIEWS##* }"
   expect_value 'Pellanvord PEXTOR Focus Motor Controller' "$PROFILE_KEY" 32
   local uninstaller
-  uninstaller=$(windows_path "$FOLDER32/uninstall.exe")
+  uninstaller=$(drive_c_path "$FOLDER32/uninstall.exe")
   expect_value 'Pellanvord PEXTOR Focus Motor Controller' "$UNINSTALL_KEY" 32 DisplayName
   expect_value "$PEXTOR_VERSION" "$UNINSTALL_KEY" 32 DisplayVersion
   expect_value 'Pellanvord' "$UNINSTALL_KEY" 32 Publisher
@@ -107,13 +105,7 @@ expect_registered() {
 
 # The settings the setup dialog's OK writes; without them the first connect fails.
 settings=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 1')
-store_settings() {
-  local setting
-  for setting in "${settings[@]}"; do
-    "$WINE_NATIVE" reg add "$PROFILE_KEY" /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" \
-      /f /reg:32 </dev/null >/dev/null 2>&1 || fail "reg add $setting"
-  done
-}
+store_settings() { write_settings "${settings[@]}" || fail "reg add ${settings[*]}"; }
 
 # reg query shows a value without its leading blanks.
 expect_settings() {
@@ -140,7 +132,7 @@ expect_start_menu() {
 # A shell link holds its target's path as text (Unicode or ANSI, depending on the writer).
 expect_link_target() { # LINK TARGET
   local target
-  target=$(windows_path "$2")
+  target=$(drive_c_path "$2")
   { strings -e l "$(unix_path "$1")"; strings "$(unix_path "$1")"; } | grep -Fqi "$target" ||
     fail "$1 does not point at $target"
 }
@@ -150,14 +142,14 @@ expect_link_target() { # LINK TARGET
 client() {
   local loader=$1
   shift
-  { "$loader" cscript.exe //nologo "$(z_path "$root/tests/wine/calls.vbs")" "$@" </dev/null 2>&1 ||
+  { "$loader" cscript.exe //nologo "$(winpath "$root/tests/wine/calls.vbs")" "$@" </dev/null 2>&1 ||
     true; } | tr -d '\r'
 }
 
 expect_client_moves() { # LOADER BITS
   local log=$work/simulator-$2.log out
   rm -f "$log"
-  out=$(PEXTOR_SIM_LOG=$(z_path "$log") client "$1" link=1 move=200 move=-150 link=0)
+  out=$(PEXTOR_SIM_LOG=$(winpath "$log") client "$1" link=1 move=200 move=-150 link=0)
   [ "$out" = "link=1 ok Link=True IsMoving=False
 move=200 ok Link=True IsMoving=False
 move=-150 ok Link=True IsMoving=False
@@ -173,7 +165,7 @@ expect_library_missing() { # LOADER BITS FOLDER
   local out
   out=$(client "$1" link=1)
   case $out in
-    "link=1 error 35 File not found: PellanvordPEXTOR_DLL.dll (looked in $(windows_path "$3");"*) ;;
+    "link=1 error 35 File not found: PellanvordPEXTOR_DLL.dll (looked in $(drive_c_path "$3");"*) ;;
     *) fail "$2-bit client without the stand-in: '$out'" ;;
   esac
 }

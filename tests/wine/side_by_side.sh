@@ -5,7 +5,8 @@
 # registered as it found it. Exit 77 (skipped) when there is no 64-bit build.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/wine_env.sh"
+source "$here/../support/wine_lib.sh"
+trace_failed_steps
 
 wine32=$PEXTOR_WINE
 wine64=$PEXTOR_OTHER_WINE

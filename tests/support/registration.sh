@@ -5,7 +5,8 @@
 #   registration.sh unregister  - unregisters; everything but the profile entry must be gone
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/wine_env.sh"
+source "$here/wine_lib.sh"
+trace_failed_steps
 
 bits=$PEXTOR_BITS
 dll=$(winpath "$PEXTOR_STAGE/PEXTOR_ASCOM.dll")

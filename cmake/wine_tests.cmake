@@ -1,0 +1,104 @@
+# The settings of every test run under Wine, for the Windows builds. Included once by
+# tests/CMakeLists.txt; the test folders use what it defines:
+#   PEXTOR_WINE_LOADER    the Wine loader of this build's bitness (Debian 12: wine runs 32-bit
+#                         programs once wine32 is installed; the 64-bit one has no /usr/bin name)
+#   PEXTOR_BITS, PEXTOR_OTHER_BITS, PEXTOR_OTHER_WINE_LOADER
+#   PEXTOR_SIBLING_BUILD  the build of the other bitness of the same tree, for the tests that
+#                         need both (side-by-side registration, a library of the wrong bitness)
+#   pextor_wine_session(<var> <prefix>)   the command that runs one command in a prefix's session
+#   pextor_wine_cases(...)                every case of a case file as one test each
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(PEXTOR_BITS 64)
+  set(PEXTOR_OTHER_BITS 32)
+  set(PEXTOR_WINE_LOADER /usr/lib/wine/wine64)
+  set(PEXTOR_OTHER_WINE_LOADER wine)
+else()
+  set(PEXTOR_BITS 32)
+  set(PEXTOR_OTHER_BITS 64)
+  set(PEXTOR_WINE_LOADER wine)
+  set(PEXTOR_OTHER_WINE_LOADER /usr/lib/wine/wine64)
+endif()
+foreach(loader ${PEXTOR_WINE_LOADER} ${PEXTOR_OTHER_WINE_LOADER})
+  unset(found_loader)
+  find_program(found_loader NAMES ${loader} NO_CACHE)
+  if(NOT found_loader)
+    message(FATAL_ERROR "The Wine tests need the Wine loader ${loader}: "
+                        "install wine and wine64 (scripts/install-deps.sh).")
+  endif()
+endforeach()
+
+# The presets put the builds side by side as build/<preset>, so the sibling of build/win64 is
+# build/win32 and the other way round. Another layout names it here.
+string(REGEX REPLACE "win${PEXTOR_BITS}$" "win${PEXTOR_OTHER_BITS}" sibling ${CMAKE_BINARY_DIR})
+set(PEXTOR_SIBLING_BUILD ${sibling} CACHE PATH
+    "The build of the other bitness of this tree (the presets' build/win${PEXTOR_OTHER_BITS})")
+if(NOT EXISTS ${PEXTOR_SIBLING_BUILD}/CMakeCache.txt)
+  message(STATUS "Wine tests: no ${PEXTOR_OTHER_BITS}-bit build at ${PEXTOR_SIBLING_BUILD} yet; "
+                 "the tests that need it report themselves skipped until it is built")
+endif()
+
+set(PEXTOR_TEST_SUPPORT ${PROJECT_SOURCE_DIR}/tests/support)
+
+# The command that runs one command in a Wine prefix's own session (tests/support/wine-run.sh).
+function(pextor_wine_session var prefix)
+  set(${var} bash ${PEXTOR_TEST_SUPPORT}/wine-run.sh ${prefix} PARENT_SCOPE)
+endfunction()
+
+# pextor_wine_cases(FILE <case file> AREA <test name prefix> PREFIX <Wine prefix>
+#                   LOCK <resource lock> FIXTURE <fixture> TIMEOUT <seconds>
+#                   [ENVIRONMENT VAR=value...] [LABELS label...])
+# One test <AREA>.<name> for each name of each case of the file (format:
+# tests/support/wine_case.sh), run by tests/support/wine_case.sh from this folder's build
+# folder. A case with "fixture setup" or "fixture cleanup" sets up or cleans up FIXTURE, the
+# others require it; "timeout N" overrides TIMEOUT (before the first case: for all of the
+# file); "bits N" leaves the case out of builds of the other bitness.
+function(pextor_wine_cases)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "FILE;AREA;PREFIX;LOCK;FIXTURE;TIMEOUT"
+                        "ENVIRONMENT;LABELS")
+  get_filename_component(case_file ${arg_FILE} ABSOLUTE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${case_file})
+  file(STRINGS ${case_file} directives REGEX "^ *(case|timeout|fixture|bits) ")
+  set(environment PEXTOR_WINE=${PEXTOR_WINE_LOADER} PEXTOR_BITS=${PEXTOR_BITS}
+                  PEXTOR_PREFIX=${arg_PREFIX} ${arg_ENVIRONMENT})
+  set(default_timeout ${arg_TIMEOUT})
+  set(names "")
+  set(count 0)
+  # One pass over the directives; a case is registered when the next one starts (or at the end).
+  list(APPEND directives "case")
+  foreach(line IN LISTS directives)
+    string(STRIP "${line}" line)
+    if(line MATCHES "^case( (.*))?$")
+      foreach(name IN LISTS names)
+        if(bits STREQUAL "" OR bits EQUAL PEXTOR_BITS)
+          add_test(NAME ${arg_AREA}.${name}
+                   COMMAND bash ${PEXTOR_TEST_SUPPORT}/wine_case.sh ${case_file} ${name}
+                   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+          set_tests_properties(${arg_AREA}.${name} PROPERTIES
+            ENVIRONMENT "${environment}" RESOURCE_LOCK ${arg_LOCK} TIMEOUT ${timeout}
+            ${fixture_role} ${arg_FIXTURE} SKIP_RETURN_CODE 77 LABELS "${arg_LABELS}")
+          math(EXPR count "${count} + 1")
+        endif()
+      endforeach()
+      string(REPLACE " " ";" names "${CMAKE_MATCH_2}")
+      set(timeout ${default_timeout})
+      set(fixture_role FIXTURES_REQUIRED)
+      set(bits "")
+    elseif(line MATCHES "^timeout ([0-9]+)$")
+      set(timeout ${CMAKE_MATCH_1})
+      if(names STREQUAL "")
+        set(default_timeout ${CMAKE_MATCH_1})
+      endif()
+    elseif(line MATCHES "^fixture setup$")
+      set(fixture_role FIXTURES_SETUP)
+    elseif(line MATCHES "^fixture cleanup$")
+      set(fixture_role FIXTURES_CLEANUP)
+    elseif(line MATCHES "^bits (32|64)$")
+      set(bits ${CMAKE_MATCH_1})
+    else()
+      message(FATAL_ERROR "${case_file}: cannot read '${line}'")
+    endif()
+  endforeach()
+  if(count EQUAL 0)
+    message(FATAL_ERROR "${case_file}: no case for this build")
+  endif()
+endfunction()

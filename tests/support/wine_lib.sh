@@ -1,0 +1,102 @@
+# Shell helpers of every script that runs the component under Wine (tests, installer tests,
+# benchmark, demo). Sourced; defines functions and read-only ids, runs nothing.
+# From the caller, where a helper needs it: PEXTOR_WINE, the loader of the bitness at hand.
+
+wine_lib_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# A failed check of a test script, reported as the test programs report theirs, at the line
+# of the caller; the script ends with 1.
+fail() {
+  echo "${BASH_SOURCE[1]}:${BASH_LINENO[0]}: Test failed: $*"
+  exit 1
+}
+# A step of a test script that fails under set -e says which one it was.
+trace_failed_steps() {
+  set -E
+  trap 'echo "${BASH_SOURCE[0]}:$LINENO: Test failed: $BASH_COMMAND exited with $?"' ERR
+}
+
+# The loaders by bitness: Debian's wine runs 32-bit programs once wine32 is installed.
+readonly WINE32=wine
+readonly WINE64=/usr/lib/wine/wine64
+wine_loader_of() { if [ "$1" = 64 ]; then echo "$WINE64"; else echo "$WINE32"; fi; }
+
+# cscript and regsvr32 read a leading '/' as a switch: hand them Z:\ paths.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The ids the component registers, from its IDL: "<name> <uuid>" for the library, each
+# interface and the class.
+idl_ids() {
+  awk '
+    match($0, /uuid\([0-9A-Fa-f-]+\)/) { id = toupper(substr($0, RSTART + 5, RLENGTH - 6)) }
+    id != "" && match($0, /^[[:space:]]*(library|interface|coclass)[[:space:]]+[A-Za-z_0-9]+/) {
+      split(substr($0, RSTART, RLENGTH), word, /[[:space:]]+/)
+      name = word[1] == "" ? word[3] : word[2]
+      print name, "{" id "}"
+      id = ""
+    }' "$wine_lib_root/component/pextor.idl"
+}
+idl_id() { idl_ids | awk -v name="$1" '$1 == name { print $2 }'; }
+CLSID=$(idl_id Focuser)
+IID=$(idl_id _Focuser)
+IID_V3=$(idl_id _FocuserV3)
+IID_STRING_LIST=$(idl_id _StringList)
+LIBID=$(idl_id PEXTOR)
+readonly CLSID IID IID_V3 IID_STRING_LIST LIBID
+
+# The driver's ASCOM profile lives in the 32-bit registry view.
+readonly PROFILE_KEY='HKLM\SOFTWARE\ASCOM\Focuser Drivers\PEXTOR.Focuser'
+# The same key as a 64-bit program that does not ask for the 32-bit view names it.
+profile_key_of() {
+  if [ "$1" = 64 ]; then echo 'HKLM\SOFTWARE\Wow6432Node\ASCOM\Focuser Drivers\PEXTOR.Focuser'
+  else echo "$PROFILE_KEY"; fi
+}
+readonly SETTING_NAMES='Speed Reversed PWMFreq LEDEnabled'
+# What a confirmed setup dialog leaves behind.
+readonly SETTINGS_AFTER_OK=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 1')
+
+# reg.exe of this bitness, its output without carriage returns.
+wreg() { "$PEXTOR_WINE" reg "$@" </dev/null 2>&1 | tr -d '\r'; }
+
+# The four settings cleared, then each Name=Value given written as REG_SZ.
+store_settings() {
+  clear_settings
+  write_settings "$@"
+}
+clear_settings() {
+  local name
+  for name in $SETTING_NAMES; do
+    "$PEXTOR_WINE" reg delete "$PROFILE_KEY" /v "$name" /f /reg:32 </dev/null >/dev/null 2>&1 || true
+  done
+}
+# Each Name=Value written as REG_SZ, the others kept; non-zero when one cannot be written.
+write_settings() {
+  local setting
+  for setting in "$@"; do
+    "$PEXTOR_WINE" reg add "$PROFILE_KEY" /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" \
+      /f /reg:32 </dev/null >/dev/null 2>&1 || return 1
+  done
+}
+
+# Whether key $1 exists in registry view $2 (32 or 64).
+key_exists() { "$PEXTOR_WINE" reg query "$1" "/reg:$2" </dev/null >/dev/null 2>&1; }
+
+# The default value (or the named value $3) of key $1 in view $2.
+key_value() {
+  local out
+  if [ $# -ge 3 ]; then out=$(wreg query "$1" /v "$3" "/reg:$2"); else out=$(wreg query "$1" /ve "/reg:$2"); fi
+  printf '%s\n' "$out" | sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p' | head -n1
+}
+
+# The stand-in controller library's log (simulator/README.md): one line a call,
+# "<microseconds> <EntryPoint>[ <argument>...]". calls_logged FILE prints
+# "<microseconds>\t<EntryPoint>[ <argument>...]" a call; a missing file is no calls.
+calls_logged() {
+  [ -f "$1" ] || return 0
+  tr -d '\r' <"$1" | awk '$1 ~ /^[0-9]+$/ && NF >= 2 { t = $1; $1 = ""; print t "\t" substr($0, 2) }'
+}
+# Only the calls, without their times.
+calls_made() { calls_logged "$1" | cut -f2-; }
+
+# A Wine session of its own for PREFIX around COMMAND (tests/support/wine-run.sh).
+wine_session() { bash "$wine_lib_root/tests/support/wine-run.sh" "$@"; }
