@@ -30,9 +30,16 @@ endforeach()
 # The presets put the builds side by side as build/<preset>, so the sibling of build/win64 is
 # build/win32 and the other way round. Another layout names it here.
 string(REGEX REPLACE "win${PEXTOR_BITS}$" "win${PEXTOR_OTHER_BITS}" sibling ${CMAKE_BINARY_DIR})
-set(PEXTOR_SIBLING_BUILD ${sibling} CACHE PATH
+if(sibling STREQUAL CMAKE_BINARY_DIR)
+  set(sibling "")
+endif()
+set(PEXTOR_SIBLING_BUILD "${sibling}" CACHE PATH
     "The build of the other bitness of this tree (the presets' build/win${PEXTOR_OTHER_BITS})")
-if(NOT EXISTS ${PEXTOR_SIBLING_BUILD}/CMakeCache.txt)
+if(PEXTOR_SIBLING_BUILD STREQUAL "")
+  message(STATUS "Wine tests: ${CMAKE_BINARY_DIR} is not a build/win${PEXTOR_BITS} folder; the tests "
+                 "that need the ${PEXTOR_OTHER_BITS}-bit build report themselves skipped unless "
+                 "-DPEXTOR_SIBLING_BUILD=<that build> names it")
+elseif(NOT EXISTS ${PEXTOR_SIBLING_BUILD}/CMakeCache.txt)
   message(STATUS "Wine tests: no ${PEXTOR_OTHER_BITS}-bit build at ${PEXTOR_SIBLING_BUILD} yet; "
                  "the tests that need it report themselves skipped until it is built")
 endif()

@@ -151,30 +151,12 @@ struct UniqueExcepInfo : EXCEPINFO {
   UniqueExcepInfo& operator=(const UniqueExcepInfo&) = delete;
 };
 
-struct FuncDescTraits {
-  using Owner = ITypeInfo;
-  static void Release(ITypeInfo& owner, FUNCDESC* desc) noexcept { owner.ReleaseFuncDesc(desc); }
-};
-struct VarDescTraits {
-  using Owner = ITypeInfo;
-  static void Release(ITypeInfo& owner, VARDESC* desc) noexcept { owner.ReleaseVarDesc(desc); }
-};
-struct TypeAttrTraits {
-  using Owner = ITypeInfo;
-  static void Release(ITypeInfo& owner, TYPEATTR* attr) noexcept { owner.ReleaseTypeAttr(attr); }
-};
-struct TLibAttrTraits {
-  using Owner = ITypeLib;
-  static void Release(ITypeLib& owner, TLIBATTR* attr) noexcept { owner.ReleaseTLibAttr(attr); }
-};
-
 // A descriptor an ITypeInfo or ITypeLib lent out (GetFuncDesc, GetVarDesc, GetTypeAttr,
-// GetLibAttr), given back to the same owner, which is kept alive until then.
-template <typename Descriptor, typename Traits>
+// GetLibAttr), given back to the same owner through its Release member, which is kept alive
+// until then.
+template <typename Owner, typename Descriptor, auto Release>
 class UniqueTypeDescriptor {
  public:
-  using Owner = typename Traits::Owner;
-
   UniqueTypeDescriptor() = default;
   UniqueTypeDescriptor(Owner& owner, Descriptor* descriptor) noexcept { reset(owner, descriptor); }
   UniqueTypeDescriptor(UniqueTypeDescriptor&& other) noexcept
@@ -205,7 +187,7 @@ class UniqueTypeDescriptor {
   }
   void reset() noexcept {
     if (owner_ != nullptr) {
-      if (descriptor_ != nullptr) Traits::Release(*owner_, descriptor_);
+      if (descriptor_ != nullptr) (owner_->*Release)(descriptor_);
       owner_->Release();
     }
     owner_ = nullptr;
@@ -218,9 +200,9 @@ class UniqueTypeDescriptor {
   Descriptor* descriptor_ = nullptr;
 };
 
-using UniqueFuncDesc = UniqueTypeDescriptor<FUNCDESC, FuncDescTraits>;
-using UniqueVarDesc = UniqueTypeDescriptor<VARDESC, VarDescTraits>;
-using UniqueTypeAttr = UniqueTypeDescriptor<TYPEATTR, TypeAttrTraits>;
-using UniqueTLibAttr = UniqueTypeDescriptor<TLIBATTR, TLibAttrTraits>;
+using UniqueFuncDesc = UniqueTypeDescriptor<ITypeInfo, FUNCDESC, &ITypeInfo::ReleaseFuncDesc>;
+using UniqueVarDesc = UniqueTypeDescriptor<ITypeInfo, VARDESC, &ITypeInfo::ReleaseVarDesc>;
+using UniqueTypeAttr = UniqueTypeDescriptor<ITypeInfo, TYPEATTR, &ITypeInfo::ReleaseTypeAttr>;
+using UniqueTLibAttr = UniqueTypeDescriptor<ITypeLib, TLIBATTR, &ITypeLib::ReleaseTLibAttr>;
 
 }  // namespace pextor::win

@@ -40,20 +40,22 @@ typelib_has win64
 creatable "$wine32"
 creatable "$wine64"
 
-"$wine32" regsvr32 /s /u "$dll32" || fail "32-bit regsvr32 /u failed"
-! PEXTOR_WINE=$wine32 key_exists "HKCR\\CLSID\\$CLSID" 32 || fail "32-bit CLSID still there"
-! PEXTOR_WINE=$wine32 key_exists "HKCR\\TypeLib\\$LIBID\\1.0\\0\\win32" 32 || fail "win32 type library still there"
-progid_kept
-typelib_has win64
-registered_in 64 "$dll64"
-creatable "$wine64"
+declare -A loader=([32]=$wine32 [64]=$wine64) dll=([32]=$dll32 [64]=$dll64)
+# unregistered_alone BITS: unregistering one bitness takes its class and type library and
+# leaves the other's, and the ProgID both share.
+unregistered_alone() {
+  local gone=$1 kept=$((96 - $1))
+  "${loader[$gone]}" regsvr32 /s /u "${dll[$gone]}" || fail "$gone-bit regsvr32 /u failed"
+  ! PEXTOR_WINE=${loader[$gone]} key_exists "HKCR\\CLSID\\$CLSID" "$gone" || fail "$gone-bit CLSID still there"
+  ! PEXTOR_WINE=$wine32 key_exists "HKCR\\TypeLib\\$LIBID\\1.0\\0\\win$gone" 32 ||
+    fail "win$gone type library still there"
+  progid_kept
+  typelib_has "win$kept"
+  registered_in "$kept" "${dll[$kept]}"
+  creatable "${loader[$kept]}"
+}
 
+unregistered_alone 32
 "$wine32" regsvr32 /s "$dll32" || fail "32-bit regsvr32 failed"
-"$wine64" regsvr32 /s /u "$dll64" || fail "64-bit regsvr32 /u failed"
-! PEXTOR_WINE=$wine64 key_exists "HKCR\\CLSID\\$CLSID" 64 || fail "64-bit CLSID still there"
-! PEXTOR_WINE=$wine32 key_exists "HKCR\\TypeLib\\$LIBID\\1.0\\0\\win64" 32 || fail "win64 type library still there"
-progid_kept
-typelib_has win32
-registered_in 32 "$dll32"
-creatable "$wine32"
+unregistered_alone 64
 echo "side by side: ok"
