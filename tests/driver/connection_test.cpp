@@ -1,6 +1,6 @@
 #include "tests/driver/driver_fixture.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 namespace {
 
 struct LinkCase {
@@ -136,4 +136,4 @@ TEST_F(DriverTest, ConnectClearsTheMovingFlag) {
 }
 
 }  // namespace
-}  // namespace pextor::testing
+}  // namespace pextor::test

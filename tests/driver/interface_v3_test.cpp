@@ -2,7 +2,7 @@
 
 #include "tests/driver/driver_fixture.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 namespace {
 
 constexpr std::int32_t kNotImplemented = static_cast<std::int32_t>(0x80040400);
@@ -33,8 +33,9 @@ enum class Setter { Link, Connected };
 
 SetterOutcome RunSetter(const SetterCase& c, Setter setter) {
   FakePorts ports;
+  FakeSetupDialog setupDialog(ports);
   ports.profile = {{"LEDEnabled", c.led}};
-  Focuser f(ports);
+  Focuser f(ports, setupDialog);
   if (c.linkedBefore) f.Link(kTrue16);
   ports.controller->openResult = c.openResult;
   ports.log.clear();
@@ -125,7 +126,7 @@ TEST_F(DriverTest, IdentityMembersAnswerWithoutTheOutside) {
 }
 
 TEST_F(DriverTest, DescriptionIsTheTextRegisteredInTheProfile) {
-  Focuser made(ports);
+  Focuser made(ports, setupDialog);
   ASSERT_EQ(ports.log.size(), 2u);
   EXPECT_EQ(ports.log[1], "Register PEXTOR.Focuser " + made.Description());
   EXPECT_EQ(made.Description(), "Pellanvord PEXTOR Focus Motor Controller");
@@ -202,4 +203,4 @@ TEST(StringListTest, IndexesFromZeroAndRefusesEverythingElse) {
 }
 
 }  // namespace
-}  // namespace pextor::testing
+}  // namespace pextor::test

@@ -1,6 +1,6 @@
 #include "tests/driver/driver_fixture.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 namespace {
 
 struct MoveCase {
@@ -183,11 +183,12 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
   for (const Case& c : cases) {
     SetUp();
     ports.profile["LEDEnabled"] = c.led;
+    ports.faults.ClearAll();
     Focuser& f = Made();
     if (c.failDirection) {
-      ports.controller->failingEntryPoint = "PEXTOR_FocuserForward";
+      ports.faults.Fail("PEXTOR_FocuserForward", EntryPointFailure("PEXTOR_FocuserForward"));
     } else {
-      ports.delay->failure = delayError;
+      ports.faults.Fail("UtilDelay", delayError);
     }
     const ErrorRecord raised = ErrorOf([&] { f.Move(400); });
     EXPECT_EQ(raised.Number(),
@@ -199,4 +200,4 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
 }
 
 }  // namespace
-}  // namespace pextor::testing
+}  // namespace pextor::test

@@ -8,12 +8,12 @@
 #include "test_support.h"
 #include "settings/settings.h"
 
-namespace pextor::settings {
+namespace pextor::test {
 namespace {
 
+using namespace pextor::settings;
+
 namespace ec = ErrorConstants;
-using pextor::testing::FailsWith;
-using pextor::testing::Quoted;
 
 struct Converts {
   std::string_view text;
@@ -99,4 +99,4 @@ INSTANTIATE_TEST_SUITE_P(TooLarge, SettingToIntOverflow,
                                            "0.00000000000000000001e30"));
 
 }  // namespace
-}  // namespace pextor::settings
+}  // namespace pextor::test
