@@ -3,8 +3,7 @@
 namespace pextor::test {
 namespace {
 
-struct LinkCase {
-  const char* name;
+struct LinkCase : NamedRow {
   std::string led;
   bool linkedBefore;
   Bool16 newVal;
@@ -14,10 +13,7 @@ struct LinkCase {
   bool fails;
 };
 
-// Names the row in failure messages (and keeps GoogleTest from dumping its raw bytes).
-void PrintTo(const LinkCase& row, std::ostream* out) { *out << row.name; }
-
-class LinkTable : public DriverTest, public ::testing::WithParamInterface<LinkCase> {};
+class LinkTable : public DriverTable<LinkCase> {};
 
 TEST_P(LinkTable, CallsAndStateFollowTheTable) {
   const LinkCase& c = GetParam();

@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <memory>
+#include <ostream>
 
 #include "driver/focuser.h"
 #include "platform/error_constants.h"
@@ -33,5 +35,20 @@ class DriverTest : public ::testing::Test {
   MotorGate gate;
   std::unique_ptr<Focuser> focuser;
 };
+
+// A row of a table of cases, named in failure messages (which keeps GoogleTest from dumping
+// its raw bytes).
+struct NamedRow {
+  const char* name;
+};
+
+template <std::derived_from<NamedRow> Row>
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
+
+// A table of cases over a DriverTest, one test a row.
+template <std::derived_from<NamedRow> Row>
+class DriverTable : public DriverTest, public ::testing::WithParamInterface<Row> {};
 
 }  // namespace pextor::test

@@ -10,15 +10,12 @@ constexpr std::int32_t kActionNotImplemented = static_cast<std::int32_t>(0x80040
 const std::string kSource = "ASCOM Focuser Driver for Pellanvord PEXTOR";
 
 // One situation for the connection: what a let of Link and a let of Connected must do alike.
-struct SetterCase {
-  const char* name;
+struct SetterCase : NamedRow {
   std::string led;
   bool linkedBefore;
   Bool16 newVal;
   std::int32_t openResult;
 };
-
-void PrintTo(const SetterCase& row, std::ostream* out) { *out << row.name; }
 
 // What one let did: everything sent outside, the error (if any) and the state read back
 // through both names.

@@ -3,18 +3,14 @@
 namespace pextor::test {
 namespace {
 
-struct MoveCase {
-  const char* name;
+struct MoveCase : NamedRow {
   std::int32_t position;
   std::string reversed;
   std::string led;
   CallLog calls;
 };
 
-// Names the row in failure messages (and keeps GoogleTest from dumping its raw bytes).
-void PrintTo(const MoveCase& row, std::ostream* out) { *out << row.name; }
-
-class MoveTable : public DriverTest, public ::testing::WithParamInterface<MoveCase> {};
+class MoveTable : public DriverTable<MoveCase> {};
 
 TEST_P(MoveTable, SendsTheCallSequence) {
   const MoveCase& c = GetParam();

@@ -20,13 +20,10 @@ enum class Holder { Move, SetupDialog };
 // Which object the nested call reaches: the holding one (re-entered) or another one.
 enum class Target { SameObject, OtherObject };
 
-struct Scene {
-  const char* name;
+struct Scene : NamedRow {
   Holder holder;
   Target target;
 };
-
-void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 const std::vector<Scene> kScenes = {
     {"MoveReenteredOnItsObject", Holder::Move, Target::SameObject},
@@ -37,7 +34,7 @@ const std::vector<Scene> kScenes = {
 
 // Two objects on one set of fakes and one gate; the nested call runs inside the holder's
 // wait (the delay) or its dialog, exactly where the real ones serve queued calls.
-class ReentryTest : public DriverTest, public ::testing::WithParamInterface<Scene> {
+class ReentryTest : public DriverTable<Scene> {
  protected:
   void SetUp() override { Fresh(); }
 

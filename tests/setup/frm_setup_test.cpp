@@ -78,16 +78,6 @@ class SetupDialogTest : public ::testing::Test {
     return writes;
   }
 
-  // The names of the settings written, in order.
-  std::vector<std::string> WrittenNames() const {
-    std::vector<std::string> names;
-    for (const std::string& line : Writes()) {
-      const std::size_t name = line.find(' ', std::string("Write ").size()) + 1;
-      names.push_back(line.substr(name, line.find(' ', name) - name));
-    }
-    return names;
-  }
-
   // Makes every call named failOn fail with the store's failure; none when empty.
   void FailOn(const std::optional<std::string>& failOn) {
     ports.faults.ClearAll();
@@ -103,6 +93,14 @@ class SetupDialogTest : public ::testing::Test {
   void TypeSpeed(const std::string& text) {
     view.speed = text;
     dialog.MotorSpeed_LostFocus();
+  }
+
+  // Plays the user changing every control.
+  void SetControls(const std::string& speed, int reversed, int ledEnabled, PwmOption option) {
+    TypeSpeed(speed);
+    view.checks[SetupCheckBox::CheckReversed] = reversed;
+    view.checks[SetupCheckBox::CheckLEDEnabled] = ledEnabled;
+    view.option = option;
   }
 
   int FailureNumber() { return FailureDescription().first; }
@@ -185,10 +183,7 @@ TEST_F(SetupDialogTest, StoredPwmFrequencyIsReadByItsLeadingNumber) {
 
 TEST_F(SetupDialogTest, OKWritesEveryControlInOrderThenHides) {
   Show();
-  TypeSpeed("200");
-  view.checks[SetupCheckBox::CheckReversed] = 1;
-  view.checks[SetupCheckBox::CheckLEDEnabled] = 0;
-  view.option = PwmOption::Option2;
+  SetControls("200", 1, 0, PwmOption::Option2);
   dialog.cmdOK_Click();
   const CallLog expected = {
       "Write PEXTOR.Focuser Speed \"200\" []", "Write PEXTOR.Focuser Reversed \" 1\" []",
@@ -211,17 +206,16 @@ TEST_F(SetupDialogTest, OKWithoutASelectedOptionSkipsThePwmFrequency) {
   Show();
   view.option = PwmOption::None;
   dialog.cmdOK_Click();
-  EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"Speed", "Reversed", "LEDEnabled"}));
+  EXPECT_EQ(Writes(), (CallLog{"Write PEXTOR.Focuser Speed \"255\" []",
+                               "Write PEXTOR.Focuser Reversed \" 0\" []",
+                               "Write PEXTOR.Focuser LEDEnabled \" 1\" []"}));
 }
 
 TEST_F(SetupDialogTest, CancelAfterChangingEveryControlWritesNothing) {
   ports.profile = {{"Speed", "100"}, {"Reversed", " 0"}, {"LEDEnabled", " 1"}, {"PWMFreq", " 3"}};
   const auto before = ports.profile;
   Show();
-  TypeSpeed("17");
-  view.checks[SetupCheckBox::CheckReversed] = 1;
-  view.checks[SetupCheckBox::CheckLEDEnabled] = 0;
-  view.option = PwmOption::Option3;
+  SetControls("17", 1, 0, PwmOption::Option3);
   dialog.cmdCancel_Click();
   EXPECT_TRUE(view.hidden);
   EXPECT_TRUE(Writes().empty());

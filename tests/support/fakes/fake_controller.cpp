@@ -1,6 +1,7 @@
 #include "tests/support/fakes/fake_controller.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/error_constants.h"
 
@@ -9,31 +10,12 @@ namespace pextor::test {
 using Entry = Controller::EntryPoint;
 
 std::string EntryPointName(Entry entry) {
-  switch (entry) {
-    case Entry::Open:
-      return "PEXTOR_Open";
-    case Entry::Reset:
-      return "PEXTOR_Reset";
-    case Entry::Close:
-      return "PEXTOR_Close";
-    case Entry::FocuserSpeed:
-      return "PEXTOR_FocuserSpeed";
-    case Entry::PWMFreq:
-      return "PEXTOR_PWMFreq";
-    case Entry::FocuserForward:
-      return "PEXTOR_FocuserForward";
-    case Entry::FocuserReverse:
-      return "PEXTOR_FocuserReverse";
-    case Entry::FocuserOff:
-      return "PEXTOR_FocuserOff";
-    case Entry::LEDRed:
-      return "PEXTOR_LEDRed";
-    case Entry::LEDGreen:
-      return "PEXTOR_LEDGreen";
-    case Entry::LEDOff:
-      return "PEXTOR_LEDOff";
-  }
-  return "PEXTOR_?";
+  // In the order of Controller::EntryPoint.
+  static constexpr std::array<std::string_view, 11> kNames = {
+      "PEXTOR_Open",    "PEXTOR_Reset",          "PEXTOR_Close",          "PEXTOR_FocuserSpeed",
+      "PEXTOR_PWMFreq", "PEXTOR_FocuserForward", "PEXTOR_FocuserReverse", "PEXTOR_FocuserOff",
+      "PEXTOR_LEDRed",  "PEXTOR_LEDGreen",       "PEXTOR_LEDOff"};
+  return std::string(kNames.at(static_cast<std::size_t>(entry)));
 }
 
 ErrorRecord EntryPointFailure(std::string_view entryPointName) {
