@@ -60,12 +60,6 @@ TEST_F(DriverTest, UnimplementedMembersRaiseNotImplemented) {
   EXPECT_TRUE(ports.log.empty());
 }
 
-}  // namespace
-}  // namespace pextor::test
-
-namespace pextor::test {
-namespace {
-
 TEST_F(DriverTest, StoreFailureAtReadFailsTheMemberWithThatError) {
   Focuser& f = Made();
   const ErrorRecord denied(static_cast<std::int32_t>(0x80070005),

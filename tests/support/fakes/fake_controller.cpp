@@ -1,6 +1,5 @@
 #include "tests/support/fakes/fake_controller.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/error_constants.h"
@@ -21,10 +20,6 @@ std::string EntryPointName(Entry entry) {
 ErrorRecord EntryPointFailure(std::string_view entryPointName) {
   return ErrorConstants::MakeError(ErrorConstants::ErrDllEntryPoint,
                                    "Can't find DLL entry point " + std::string(entryPointName));
-}
-
-int FakeController::CallsOf(Entry entry) const {
-  return static_cast<int>(std::count(called.begin(), called.end(), entry));
 }
 
 void FakeController::Require(std::initializer_list<Entry> sequence) {

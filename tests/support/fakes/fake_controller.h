@@ -28,8 +28,6 @@ class FakeController final : public Controller {
   std::optional<EntryPoint> missingEntryPoint;
   std::vector<EntryPoint> called;
 
-  int CallsOf(EntryPoint entry) const;
-
   void Require(std::initializer_list<EntryPoint> sequence) override;
   std::int32_t PEXTOR_Open() override;
   void PEXTOR_Reset() override;
