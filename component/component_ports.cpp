@@ -7,14 +7,22 @@
 
 namespace pextor::component {
 
-ComponentPorts::ComponentPorts() : WindowsPorts(ModulePath().parent_path()) {}
+ComponentPorts::ComponentPorts() : windows_(ModulePath().parent_path()) {}
 
-std::unique_ptr<Controller> ComponentPorts::CreateController() {
-  return ShareProcessController([this] { return WindowsPorts::CreateController(); });
+std::unique_ptr<DriverUtil> ComponentPorts::CreateDriverUtil() {
+  return windows_.CreateDriverUtil();
 }
 
-SetupDialogResult ComponentPorts::ShowSetupDialog(std::string_view driverId) {
-  return RunSetupDialog(ModuleHandle(), ComponentIdentity(), *this, driverId);
+std::unique_ptr<ProfileStore> ComponentPorts::CreateProfileStore() {
+  return windows_.CreateProfileStore();
+}
+
+std::unique_ptr<Controller> ComponentPorts::CreateController() {
+  return ShareProcessController([this] { return windows_.CreateController(); });
+}
+
+SetupDialogResult ComponentSetupDialog::ShowSetupDialog(std::string_view driverId) {
+  return RunSetupDialog(ModuleHandle(), ComponentIdentity(), profiles_, driverId);
 }
 
 }  // namespace pextor::component

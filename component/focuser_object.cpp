@@ -26,7 +26,8 @@ class KeepAlive {
 
 }  // namespace
 
-FocuserObject::FocuserObject() : DualObject({IID__Focuser, IID__FocuserV3}), focuser_(ports_) {}
+FocuserObject::FocuserObject()
+    : DualObject({IID__Focuser, IID__FocuserV3}), focuser_(ports_, setupDialog_) {}
 
 HRESULT FocuserObject::Create(REFIID iid, void** object) noexcept {
   FocuserObject* created = nullptr;

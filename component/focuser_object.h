@@ -67,7 +67,9 @@ class FocuserObject final : public DualObject<_FocuserV3> {
   template <typename Body>
   HRESULT RunV3(Body&& body) noexcept;
 
-  ComponentPorts ports_;  // before focuser_, which keeps a reference to it
+  // Before focuser_, which keeps a reference to the dialog; the dialog stores through ports_.
+  ComponentPorts ports_;
+  ComponentSetupDialog setupDialog_{ports_};
   Focuser focuser_;
 };
 

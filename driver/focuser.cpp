@@ -20,8 +20,8 @@ constexpr std::int32_t kMaxStep = 1000;
 constexpr std::int16_t kInterfaceVersion = 3;
 }  // namespace
 
-Focuser::Focuser(DriverPorts& ports, MotorGate& gate)
-    : m_Ports(ports),
+Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& gate)
+    : m_SetupDialog(setupDialog),
       m_Gate(gate),
       m_Util(ports.CreateDriverUtil()),
       m_DriverProfile(ports.CreateProfileStore()),
@@ -118,7 +118,7 @@ void Focuser::Move(std::int32_t Position) {
 
 void Focuser::SetupDialog() {
   const MotorGate::Pass pass = m_Gate.Enter(MotorGate::Activity::SetupDialog, "Method SetupDialog");
-  const SetupDialogResult result = m_Ports.ShowSetupDialog(id::DriverID);
+  const SetupDialogResult result = m_SetupDialog.ShowSetupDialog(id::DriverID);
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
   try {
     // The LED step is a sequence of one command, after the dialog has closed.

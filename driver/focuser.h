@@ -8,6 +8,7 @@
 #include "driver/string_list.h"
 #include "platform/bool16.h"
 #include "platform/driver_ports.h"
+#include "platform/setup_dialog_port.h"
 
 namespace pextor {
 
@@ -18,9 +19,11 @@ namespace pextor {
 // is an ErrorRecord.
 class Focuser {
  public:
-  // Builds the helpers, sets the device type and registers the driver; a helper failure
-  // fails the construction with that error. Move and SetupDialog pass through gate.
-  explicit Focuser(DriverPorts& ports, MotorGate& gate = MotorGate::OfProcess());
+  // Builds the helpers from ports, sets the device type and registers the driver; a helper
+  // failure fails the construction with that error. SetupDialog shows setupDialog; Move and
+  // SetupDialog pass through gate.
+  Focuser(DriverPorts& ports, SetupDialogPort& setupDialog,
+          MotorGate& gate = MotorGate::OfProcess());
 
   Bool16 Absolute() const;            // always False
   Bool16 IsMoving() const;            // m_Moving
@@ -61,7 +64,7 @@ class Focuser {
   std::int16_t ReadSetting(std::string_view name);
   void StopAfterFailedMove(std::int16_t led) noexcept;
 
-  DriverPorts& m_Ports;
+  SetupDialogPort& m_SetupDialog;
   MotorGate& m_Gate;
   std::unique_ptr<DriverUtil> m_Util;
   std::unique_ptr<ProfileStore> m_DriverProfile;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,14 @@ class ProfileStore {
                                   std::string_view subKey) = 0;
   virtual void ProfileWrite(std::string_view driverId, std::string_view name,
                             std::string_view value, std::string_view subKey) = 0;
+};
+
+// Makes profile stores: the Focuser's own, and the setup dialog's for each of its showings.
+// Fails with an ErrorRecord when no store can be had.
+class ProfileStoreFactory {
+ public:
+  virtual ~ProfileStoreFactory() = default;
+  virtual std::unique_ptr<ProfileStore> CreateProfileStore() = 0;
 };
 
 }  // namespace pextor

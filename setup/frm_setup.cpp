@@ -56,7 +56,7 @@ void frmSetup::Guarded(Handler&& handler) {
 void frmSetup::Form_Load(SetupView& view, const SetupSurroundings& surroundings) {
   m_View = &view;
   m_Identity = &surroundings.identity;
-  m_Ports = &surroundings.ports;
+  m_Profiles = &surroundings.profiles;
   m_Shell = &surroundings.shell;
   m_Failure = nullptr;
   m_Stored = false;
@@ -69,7 +69,7 @@ void frmSetup::LoadSettings() {
                      std::to_string(m_Identity->revision));
   m_View->MakeTopmost();
 
-  if (!m_Profile) m_Profile = m_Ports->CreateProfileStore();
+  if (!m_Profile) m_Profile = m_Profiles->CreateProfileStore();
   m_Profile->ProfileDeviceType(ProductIdentity::DeviceType);
 
   std::string speed = Read(st::SettingSpeed);
@@ -158,7 +158,7 @@ void frmSetup::cmdHelp_Click() {
 void frmSetup::Unload() {
   m_View = nullptr;
   m_Identity = nullptr;
-  m_Ports = nullptr;
+  m_Profiles = nullptr;
   m_Shell = nullptr;
 }
 

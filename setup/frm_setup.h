@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/app_identity.h"
-#include "platform/driver_ports.h"
 #include "platform/profile_store.h"
 #include "setup/desktop_shell.h"
 #include "setup/setup_view.h"
@@ -14,7 +13,7 @@ namespace pextor {
 // What one showing of the dialog works with; all outlive the showing.
 struct SetupSurroundings {
   const AppIdentity& identity;
-  DriverPorts& ports;
+  ProfileStoreFactory& profiles;  // makes m_Profile at the first load
   DesktopShell& shell;
 };
 
@@ -55,7 +54,7 @@ class frmSetup {
 
   SetupView* m_View = nullptr;
   const AppIdentity* m_Identity = nullptr;
-  DriverPorts* m_Ports = nullptr;
+  ProfileStoreFactory* m_Profiles = nullptr;
   DesktopShell* m_Shell = nullptr;
   std::exception_ptr m_Failure;
   bool m_Stored = false;

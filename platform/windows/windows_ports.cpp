@@ -36,17 +36,17 @@ std::filesystem::path SystemFolder() {
 WindowsPorts::WindowsPorts(std::filesystem::path componentFolder)
     : componentFolder_(std::move(componentFolder)) {}
 
-std::unique_ptr<DriverUtil> WindowsPorts::CreateDriverUtil() {
+std::unique_ptr<DriverUtil> WindowsPorts::CreateDriverUtil() const {
   return std::make_unique<PreciseDelay>();
 }
 
-std::unique_ptr<ProfileStore> WindowsPorts::CreateProfileStore() {
+std::unique_ptr<ProfileStore> WindowsPorts::CreateProfileStore() const {
   return std::make_unique<RegistryProfileStore>();
 }
 
 // The controller library ships next to the component; a maker's installation may have put
 // it into the system folder instead.
-std::unique_ptr<Controller> WindowsPorts::CreateController() {
+std::unique_ptr<Controller> WindowsPorts::CreateController() const {
   return std::make_unique<Module1>(
       std::vector<std::filesystem::path>{componentFolder_, SystemFolder()});
 }

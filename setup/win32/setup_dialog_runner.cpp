@@ -8,8 +8,8 @@
 
 namespace pextor {
 
-SetupDialogResult RunSetupDialog(HINSTANCE module, const AppIdentity& identity, DriverPorts& ports,
-                                 std::string_view driverId) {
+SetupDialogResult RunSetupDialog(HINSTANCE module, const AppIdentity& identity,
+                                 ProfileStoreFactory& profiles, std::string_view driverId) {
   // The dialog instance of this showing, owned by the call: nothing of it outlives the call
   // (no code of the component runs at thread exit, after COM may have unloaded it), and a
   // dialog shown inside this one's message loop would have an instance of its own.
@@ -17,7 +17,7 @@ SetupDialogResult RunSetupDialog(HINSTANCE module, const AppIdentity& identity, 
   dialog.m_DriverID = driverId;
 
   Win32DesktopShell shell;
-  const SetupSurroundings surroundings{identity, ports, shell};
+  const SetupSurroundings surroundings{identity, profiles, shell};
   {
     SetupWindow window(module, dialog, surroundings);
     // Owned by the caller's active window, which stays disabled while the dialog is up.

@@ -19,6 +19,4 @@ inline std::filesystem::path CopySimulatorInto(const std::filesystem::path& fold
   return copy;
 }
 
-using pextor::testing::ErrorOf;
-
 }  // namespace pextor::test

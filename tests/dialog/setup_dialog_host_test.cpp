@@ -19,6 +19,7 @@
 #include "platform/error_constants.h"
 #include "setup/win32/setup_dialog_runner.h"
 #include "setup/win32/setup_resource_ids.h"
+#include "tests/support/fakes/fake_ports.h"
 #include "tests/dialog/setup_dialog_robot.h"
 
 namespace pextor::dialog_test {
@@ -28,51 +29,20 @@ namespace ec = ErrorConstants;
 
 constexpr std::int32_t kStoreFailure = static_cast<std::int32_t>(0x80040002u);
 
-struct StoreState {
-  std::map<std::string, std::string> values;
-  std::vector<std::string> writes;  // "name=value", in order
-  std::optional<std::string> failOn;
-};
+using TestPorts = test::FakePorts;
 
-class MemoryStore final : public ProfileStore {
- public:
-  explicit MemoryStore(StoreState& state) : m_State(state) {}
-  void ProfileDeviceType(std::string_view) override { FailIf("ProfileDeviceType"); }
-  void ProfileRegister(std::string_view, std::string_view) override {}
-  std::string ProfileRead(std::string_view, std::string_view name, std::string_view) override {
-    FailIf("ProfileRead");
-    const auto it = m_State.values.find(std::string(name));
-    return it == m_State.values.end() ? std::string() : it->second;
+// The store's writes as "name=value", in order.
+std::vector<std::string> Writes(const TestPorts& ports) {
+  std::vector<std::string> writes;
+  for (const std::string& line : ports.log) {
+    if (line.rfind("Write ", 0) != 0) continue;
+    const std::size_t name = line.find(' ', std::string("Write ").size()) + 1;
+    const std::size_t value = line.find('"') + 1;
+    writes.push_back(line.substr(name, line.find(' ', name) - name) + "=" +
+                     line.substr(value, line.rfind('"') - value));
   }
-  void ProfileWrite(std::string_view, std::string_view name, std::string_view value,
-                    std::string_view) override {
-    FailIf("ProfileWrite");
-    m_State.writes.push_back(std::string(name) + "=" + std::string(value));
-    m_State.values[std::string(name)] = value;
-  }
-
- private:
-  void FailIf(std::string_view operation) {
-    if (m_State.failOn == operation) throw ec::MakeError(kStoreFailure, "store unavailable");
-  }
-  StoreState& m_State;
-};
-
-class TestPorts final : public DriverPorts {
- public:
-  StoreState store;
-  int storesCreated = 0;
-
-  std::unique_ptr<DriverUtil> CreateDriverUtil() override { return nullptr; }
-  std::unique_ptr<Controller> CreateController() override { return nullptr; }
-  SetupDialogResult ShowSetupDialog(std::string_view) override {
-    return SetupDialogResult::Cancelled;
-  }
-  std::unique_ptr<ProfileStore> CreateProfileStore() override {
-    ++storesCreated;
-    return std::make_unique<MemoryStore>(store);
-  }
-};
+  return writes;
+}
 
 // The robot on a thread of its own (the toolchain's threads are Win32 ones).
 class RobotThread {
@@ -131,7 +101,7 @@ void FirstShowing(Checks& checks) {
                             "setup-dialog", "click", "cancel", "gone"},
                            checks);
   checks.ExpectEqual(raised, 0, "error raised");
-  checks.ExpectEqual(ports.store.writes.size(), std::size_t{0}, "writes after Cancel");
+  checks.ExpectEqual(Writes(ports).size(), std::size_t{0}, "writes after Cancel");
 
   // The picture that ships: 48 x 56 pixels, 256 colours.
   HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(PEXTOR_IDB_FOCUSER),
@@ -157,27 +127,26 @@ void SpeedCheckThenOK(Checks& checks) {
   checks.ExpectEqual(Show(ports, Identity(), user, checks), 0, "error raised by OK");
   const std::vector<std::string> expected = {"Speed=2.5", "Reversed= 1", "PWMFreq= 2",
                                              "LEDEnabled= 0"};
-  checks.Expect(ports.store.writes == expected, "OK writes the four settings in order");
+  checks.Expect(Writes(ports) == expected, "OK writes the four settings in order");
 
   // The next showing starts from what OK stored, in an instance (and a store) of its own.
   checks.ExpectEqual(
       Show(ports, Identity(), {"find", "values", "2.5", "1", "0", "4x", "click", "cancel", "gone"},
            checks),
       0, "error raised by the second showing");
-  checks.ExpectEqual(ports.store.writes.size(), expected.size(), "writes after Cancel");
+  checks.ExpectEqual(Writes(ports).size(), expected.size(), "writes after Cancel");
   checks.ExpectEqual(ports.storesCreated, 2, "profile stores created, one a showing");
 }
 
 void CancelKeepsTheStore(Checks& checks) {
   TestPorts ports;
-  ports.store.values = {
-      {"Speed", "100"}, {"Reversed", " 0"}, {"LEDEnabled", " 1"}, {"PWMFreq", " 1"}};
+  ports.profile = {{"Speed", "100"}, {"Reversed", " 0"}, {"LEDEnabled", " 1"}, {"PWMFreq", " 1"}};
   const auto raised = Show(ports, Identity(),
                            {"find", "values", "100", "0", "1", "1x", "speed", "17", "click",
                             "reversed", "click", "led", "click", "16x", "click", "cancel", "gone"},
                            checks);
   checks.ExpectEqual(raised, 0, "error raised");
-  checks.ExpectEqual(ports.store.writes.size(), std::size_t{0}, "writes after Cancel");
+  checks.ExpectEqual(Writes(ports).size(), std::size_t{0}, "writes after Cancel");
 }
 
 void HelpWithoutThePage(Checks& checks) {
@@ -292,8 +261,8 @@ void LoadFailuresCloseThenRaise(Checks& checks) {
   };
   for (const auto& c : cases) {
     TestPorts ports;
-    ports.store.values = c.values;
-    ports.store.failOn = c.failOn;
+    ports.profile = c.values;
+    if (c.failOn) ports.faults.Fail(*c.failOn, ec::MakeError(kStoreFailure, "store unavailable"));
     std::int32_t raised = 0;
     try {
       RunSetupDialog(GetModuleHandleW(nullptr), Identity(), ports, ProductIdentity::DriverID);

@@ -1,10 +1,9 @@
 #include "tests/driver/driver_fixture.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 namespace {
 
-struct LinkCase {
-  const char* name;
+struct LinkCase : NamedRow {
   std::string led;
   bool linkedBefore;
   Bool16 newVal;
@@ -14,10 +13,7 @@ struct LinkCase {
   bool fails;
 };
 
-// Names the row in failure messages (and keeps GoogleTest from dumping its raw bytes).
-void PrintTo(const LinkCase& row, std::ostream* out) { *out << row.name; }
-
-class LinkTable : public DriverTest, public ::testing::WithParamInterface<LinkCase> {};
+class LinkTable : public DriverTable<LinkCase> {};
 
 TEST_P(LinkTable, CallsAndStateFollowTheTable) {
   const LinkCase& c = GetParam();
@@ -136,4 +132,4 @@ TEST_F(DriverTest, ConnectClearsTheMovingFlag) {
 }
 
 }  // namespace
-}  // namespace pextor::testing
+}  // namespace pextor::test

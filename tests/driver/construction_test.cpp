@@ -1,13 +1,13 @@
 #include "tests/driver/driver_fixture.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 namespace {
 
 namespace ec = ErrorConstants;
 
 TEST_F(DriverTest, ConstructionSetsDeviceTypeAndRegistersEveryTime) {
   for (int i = 0; i < 2; ++i) {
-    Focuser made(ports);
+    Focuser made(ports, setupDialog);
     EXPECT_EQ(made.Link(), kFalse16);
     EXPECT_EQ(made.IsMoving(), kFalse16);
   }
@@ -22,8 +22,8 @@ TEST_F(DriverTest, HelperFailureFailsConstructionWithThatError) {
   const ErrorRecord store(static_cast<std::int32_t>(0x80070005), "Profile", "Access is denied.");
   for (const bool failAtCreate : {true, false}) {
     FakePorts failing;
-    (failAtCreate ? failing.createFailure : failing.storeFailure) = store;
-    const ErrorRecord raised = ErrorOf([&] { Focuser made(failing); });
+    failing.faults.Fail(failAtCreate ? "CreateProfileStore" : kProfileStoreCalls, store);
+    const ErrorRecord raised = ErrorOf([&] { Focuser made(failing, setupDialog); });
     EXPECT_EQ(raised.Number(), store.Number());
     EXPECT_EQ(raised.Description(), store.Description());
   }
@@ -60,18 +60,12 @@ TEST_F(DriverTest, UnimplementedMembersRaiseNotImplemented) {
   EXPECT_TRUE(ports.log.empty());
 }
 
-}  // namespace
-}  // namespace pextor::testing
-
-namespace pextor::testing {
-namespace {
-
 TEST_F(DriverTest, StoreFailureAtReadFailsTheMemberWithThatError) {
   Focuser& f = Made();
   const ErrorRecord denied(static_cast<std::int32_t>(0x80070005),
                            "ASCOM Focuser Driver for Pellanvord PEXTOR",
                            "Profile store: Access is denied.");
-  ports.store->failure = denied;
+  ports.faults.Fail(kProfileStoreCalls, denied);
   const std::vector<std::function<void()>> members = {
       [&] { f.Link(kTrue16); }, [&] { f.Link(kFalse16); }, [&] { f.Move(100); },
       [&] { f.SetupDialog(); }};
@@ -86,4 +80,4 @@ TEST_F(DriverTest, StoreFailureAtReadFailsTheMemberWithThatError) {
 }
 
 }  // namespace
-}  // namespace pextor::testing
+}  // namespace pextor::test

@@ -1,33 +1,54 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <memory>
+#include <ostream>
 
 #include "driver/focuser.h"
-#include "tests/driver/fakes.h"
+#include "platform/error_constants.h"
 #include "tests/support/error_of.h"
+#include "tests/support/fakes/fake_ports.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 
-// A Focuser on fakes, with the settings as the dialog's OK stores them, behind a gate of the
-// test's own.
+// The settings as the dialog's OK stores them.
+inline void StoreTypicalSettings(FakeWorld& world) {
+  world.profile = {{"Speed", "200"}, {"Reversed", " 0"}, {"PWMFreq", " 3"}, {"LEDEnabled", " 1"}};
+}
+
+// A Focuser on fakes, with the typical settings, behind a gate of the test's own.
 class DriverTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ports.profile = {{"Speed", "200"}, {"Reversed", " 0"}, {"PWMFreq", " 3"}, {"LEDEnabled", " 1"}};
-  }
+  void SetUp() override { StoreTypicalSettings(ports); }
 
   Focuser& Made() {
     if (!focuser) {
-      focuser = std::make_unique<Focuser>(ports, gate);
+      focuser = std::make_unique<Focuser>(ports, setupDialog, gate);
       ports.log.clear();
     }
     return *focuser;
   }
 
   FakePorts ports;
+  FakeSetupDialog setupDialog{ports};
   MotorGate gate;
   std::unique_ptr<Focuser> focuser;
 };
 
-}  // namespace pextor::testing
+// A row of a table of cases, named in failure messages (which keeps GoogleTest from dumping
+// its raw bytes).
+struct NamedRow {
+  const char* name;
+};
+
+template <std::derived_from<NamedRow> Row>
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
+
+// A table of cases over a DriverTest, one test a row.
+template <std::derived_from<NamedRow> Row>
+class DriverTable : public DriverTest, public ::testing::WithParamInterface<Row> {};
+
+}  // namespace pextor::test

@@ -2,7 +2,7 @@
 
 #include "tests/driver/driver_fixture.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 namespace {
 
 constexpr std::int32_t kNotImplemented = static_cast<std::int32_t>(0x80040400);
@@ -10,15 +10,12 @@ constexpr std::int32_t kActionNotImplemented = static_cast<std::int32_t>(0x80040
 const std::string kSource = "ASCOM Focuser Driver for Pellanvord PEXTOR";
 
 // One situation for the connection: what a let of Link and a let of Connected must do alike.
-struct SetterCase {
-  const char* name;
+struct SetterCase : NamedRow {
   std::string led;
   bool linkedBefore;
   Bool16 newVal;
   std::int32_t openResult;
 };
-
-void PrintTo(const SetterCase& row, std::ostream* out) { *out << row.name; }
 
 // What one let did: everything sent outside, the error (if any) and the state read back
 // through both names.
@@ -33,8 +30,9 @@ enum class Setter { Link, Connected };
 
 SetterOutcome RunSetter(const SetterCase& c, Setter setter) {
   FakePorts ports;
+  FakeSetupDialog setupDialog(ports);
   ports.profile = {{"LEDEnabled", c.led}};
-  Focuser f(ports);
+  Focuser f(ports, setupDialog);
   if (c.linkedBefore) f.Link(kTrue16);
   ports.controller->openResult = c.openResult;
   ports.log.clear();
@@ -125,7 +123,7 @@ TEST_F(DriverTest, IdentityMembersAnswerWithoutTheOutside) {
 }
 
 TEST_F(DriverTest, DescriptionIsTheTextRegisteredInTheProfile) {
-  Focuser made(ports);
+  Focuser made(ports, setupDialog);
   ASSERT_EQ(ports.log.size(), 2u);
   EXPECT_EQ(ports.log[1], "Register PEXTOR.Focuser " + made.Description());
   EXPECT_EQ(made.Description(), "Pellanvord PEXTOR Focus Motor Controller");
@@ -202,4 +200,4 @@ TEST(StringListTest, IndexesFromZeroAndRefusesEverythingElse) {
 }
 
 }  // namespace
-}  // namespace pextor::testing
+}  // namespace pextor::test

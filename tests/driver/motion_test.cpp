@@ -1,20 +1,16 @@
 #include "tests/driver/driver_fixture.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 namespace {
 
-struct MoveCase {
-  const char* name;
+struct MoveCase : NamedRow {
   std::int32_t position;
   std::string reversed;
   std::string led;
   CallLog calls;
 };
 
-// Names the row in failure messages (and keeps GoogleTest from dumping its raw bytes).
-void PrintTo(const MoveCase& row, std::ostream* out) { *out << row.name; }
-
-class MoveTable : public DriverTest, public ::testing::WithParamInterface<MoveCase> {};
+class MoveTable : public DriverTable<MoveCase> {};
 
 TEST_P(MoveTable, SendsTheCallSequence) {
   const MoveCase& c = GetParam();
@@ -183,11 +179,12 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
   for (const Case& c : cases) {
     SetUp();
     ports.profile["LEDEnabled"] = c.led;
+    ports.faults.ClearAll();
     Focuser& f = Made();
     if (c.failDirection) {
-      ports.controller->failingEntryPoint = "PEXTOR_FocuserForward";
+      ports.faults.Fail("PEXTOR_FocuserForward", EntryPointFailure("PEXTOR_FocuserForward"));
     } else {
-      ports.delay->failure = delayError;
+      ports.faults.Fail("UtilDelay", delayError);
     }
     const ErrorRecord raised = ErrorOf([&] { f.Move(400); });
     EXPECT_EQ(raised.Number(),
@@ -199,4 +196,4 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
 }
 
 }  // namespace
-}  // namespace pextor::testing
+}  // namespace pextor::test

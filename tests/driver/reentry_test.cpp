@@ -8,7 +8,7 @@
 
 #include "tests/driver/driver_fixture.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 namespace {
 
 namespace ec = ErrorConstants;
@@ -20,13 +20,10 @@ enum class Holder { Move, SetupDialog };
 // Which object the nested call reaches: the holding one (re-entered) or another one.
 enum class Target { SameObject, OtherObject };
 
-struct Scene {
-  const char* name;
+struct Scene : NamedRow {
   Holder holder;
   Target target;
 };
-
-void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 const std::vector<Scene> kScenes = {
     {"MoveReenteredOnItsObject", Holder::Move, Target::SameObject},
@@ -37,7 +34,7 @@ const std::vector<Scene> kScenes = {
 
 // Two objects on one set of fakes and one gate; the nested call runs inside the holder's
 // wait (the delay) or its dialog, exactly where the real ones serve queued calls.
-class ReentryTest : public DriverTest, public ::testing::WithParamInterface<Scene> {
+class ReentryTest : public DriverTable<Scene> {
  protected:
   void SetUp() override { Fresh(); }
 
@@ -45,11 +42,11 @@ class ReentryTest : public DriverTest, public ::testing::WithParamInterface<Scen
   void Fresh() {
     other.reset();
     focuser.reset();
-    ports.dialog = [] {};
+    setupDialog.whileShown = [] {};
     DriverTest::SetUp();
     holding = &Made();
     holdingDelay = ports.delay;
-    other = std::make_unique<Focuser>(ports, gate);
+    other = std::make_unique<Focuser>(ports, setupDialog, gate);
     ports.log.clear();
   }
 
@@ -71,7 +68,7 @@ class ReentryTest : public DriverTest, public ::testing::WithParamInterface<Scen
       holdingDelay->duringWait = inside;
       holding->Move(300);
     } else {
-      ports.dialog = inside;
+      setupDialog.whileShown = inside;
       holding->SetupDialog();
     }
     return ports.HardwareCalls();
@@ -181,35 +178,35 @@ INSTANTIATE_TEST_SUITE_P(Gate, ReentryTest, ::testing::ValuesIn(kScenes));
 TEST_F(DriverTest, TheGateOpensAgainHoweverTheHolderEnded) {
   const struct {
     const char* name;
-    std::function<void(FakePorts&, Focuser&)> end;
+    std::function<void(Focuser&)> end;
   } endings[] = {
-      {"move done", [](FakePorts&, Focuser& f) { f.Move(20); }},
-      {"move(0)", [](FakePorts&, Focuser& f) { f.Move(0); }},
+      {"move done", [](Focuser& f) { f.Move(20); }},
+      {"move(0)", [](Focuser& f) { f.Move(0); }},
       {"delay failed",
-       [](FakePorts& p, Focuser& f) {
-         p.delay->failure = ErrorRecord(-2147467259, "Util", "The wait failed.");
+       [this](Focuser& f) {
+         ports.faults.Fail("UtilDelay", ErrorRecord(-2147467259, "Util", "The wait failed."));
          ErrorOf([&] { f.Move(20); });
-         p.delay->failure.reset();
+         ports.faults.Clear("UtilDelay");
        }},
       {"bad setting",
-       [](FakePorts& p, Focuser& f) {
-         const std::string speed = p.profile["Speed"];
-         p.profile["Speed"] = "fast";
+       [this](Focuser& f) {
+         const std::string speed = ports.profile["Speed"];
+         ports.profile["Speed"] = "fast";
          ErrorOf([&] { f.Move(20); });
-         p.profile["Speed"] = speed;
+         ports.profile["Speed"] = speed;
        }},
-      {"dialog done", [](FakePorts&, Focuser& f) { f.SetupDialog(); }},
+      {"dialog done", [](Focuser& f) { f.SetupDialog(); }},
       {"dialog failed",
-       [](FakePorts& p, Focuser& f) {
-         p.dialog = [] { throw ErrorConstants::TypeMismatch(); };
+       [this](Focuser& f) {
+         setupDialog.whileShown = [] { throw ErrorConstants::TypeMismatch(); };
          ErrorOf([&] { f.SetupDialog(); });
-         p.dialog = [] {};
+         setupDialog.whileShown = [] {};
        }},
   };
   for (const auto& c : endings) {
     SCOPED_TRACE(c.name);
     Focuser& f = Made();
-    c.end(ports, f);
+    c.end(f);
     EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
     ports.log.clear();
     f.Move(10);
@@ -227,11 +224,12 @@ TEST(MotorGateThreads, AMoveOnOneThreadRefusesMoveAndDialogOnAnother) {
   MotorGate gate;
   FakePorts movingPorts;
   FakePorts otherPorts;
-  for (FakePorts* p : {&movingPorts, &otherPorts}) {
-    p->profile = {{"Speed", "200"}, {"Reversed", " 0"}, {"PWMFreq", " 3"}, {"LEDEnabled", " 1"}};
-  }
-  Focuser moving(movingPorts, gate);
-  Focuser other(otherPorts, gate);
+  FakeSetupDialog movingDialog(movingPorts);
+  FakeSetupDialog otherDialog(otherPorts);
+  StoreTypicalSettings(movingPorts);
+  StoreTypicalSettings(otherPorts);
+  Focuser moving(movingPorts, movingDialog, gate);
+  Focuser other(otherPorts, otherDialog, gate);
   otherPorts.log.clear();
 
   std::atomic<bool> waiting{false};
@@ -292,14 +290,15 @@ TEST(MotorGateThreads, NeverTwoHoldersAtOnce) {
 TEST(MotorGateOfProcess, FocusersWithoutAGateOfTheirOwnShareTheProcesssOne) {
   FakePorts first;
   FakePorts second;
-  for (FakePorts* p : {&first, &second}) {
-    p->profile = {{"Speed", "200"}, {"Reversed", " 0"}, {"PWMFreq", " 3"}, {"LEDEnabled", " 1"}};
-  }
-  Focuser a(first);
-  Focuser b(second);
+  FakeSetupDialog firstDialog(first);
+  FakeSetupDialog secondDialog(second);
+  StoreTypicalSettings(first);
+  StoreTypicalSettings(second);
+  Focuser a(first, firstDialog);
+  Focuser b(second, secondDialog);
   std::string refusal;
   MotorGate::Activity during = MotorGate::Activity::None;
-  first.dialog = [&] {
+  firstDialog.whileShown = [&] {
     during = MotorGate::OfProcess().Current();
     refusal = ErrorOf([&] { b.Move(10); }).Description();
   };
@@ -310,4 +309,4 @@ TEST(MotorGateOfProcess, FocusersWithoutAGateOfTheirOwnShareTheProcesssOne) {
 }
 
 }  // namespace
-}  // namespace pextor::testing
+}  // namespace pextor::test

@@ -1,6 +1,6 @@
 #include "tests/driver/driver_fixture.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 namespace {
 
 TEST_F(DriverTest, SetupDialogThenAppliesTheLedSetting) {
@@ -19,14 +19,14 @@ TEST_F(DriverTest, SetupDialogThenAppliesTheLedSetting) {
 TEST_F(DriverTest, SetupDialogReadsWhatTheDialogStored) {
   ports.profile.erase("LEDEnabled");
   Focuser& f = Made();
-  ports.dialog = [&] { ports.profile["LEDEnabled"] = " 0"; };
+  setupDialog.whileShown = [&] { ports.profile["LEDEnabled"] = " 0"; };
   f.SetupDialog();
   EXPECT_EQ(ports.HardwareCalls(), CallLog{"PEXTOR_LEDOff"});
 }
 
 TEST_F(DriverTest, SetupDialogFailsAfterTheDialogWhenLedIsMissing) {
   ports.profile.erase("LEDEnabled");
-  ports.dialogResult = SetupDialogResult::Cancelled;
+  setupDialog.result = SetupDialogResult::Cancelled;
   Focuser& f = Made();
   EXPECT_EQ(ErrorOf([&] { f.SetupDialog(); }).Description(),
             ErrorConstants::SettingNotStored("LEDEnabled").Description());
@@ -54,9 +54,10 @@ TEST_F(DriverTest, AFailingLedStepSaysWhetherTheSettingsWereStored) {
   };
   for (const auto& c : cases) {
     ports.profile["LEDEnabled"] = c.stored;
-    ports.dialogResult = c.result;
+    setupDialog.result = c.result;
     Focuser& f = Made();
-    ports.controller->failingEntryPoint = c.entryPoint;
+    ports.faults.ClearAll();
+    ports.faults.Fail(c.entryPoint, EntryPointFailure(c.entryPoint));
     const ErrorRecord error = ErrorOf([&] { f.SetupDialog(); });
     EXPECT_EQ(error.Number(), ErrorConstants::ErrDllEntryPoint) << c.description;
     EXPECT_EQ(error.Source(), ErrorConstants::ErrSource);
@@ -66,10 +67,10 @@ TEST_F(DriverTest, AFailingLedStepSaysWhetherTheSettingsWereStored) {
 
 TEST_F(DriverTest, DialogFailureReachesTheCallerWithoutAnLedCall) {
   Focuser& f = Made();
-  ports.dialog = [] { throw ErrorConstants::TypeMismatch(); };
+  setupDialog.whileShown = [] { throw ErrorConstants::TypeMismatch(); };
   EXPECT_EQ(ErrorOf([&] { f.SetupDialog(); }).Number(), 13);
   EXPECT_TRUE(ports.HardwareCalls().empty());
 }
 
 }  // namespace
-}  // namespace pextor::testing
+}  // namespace pextor::test

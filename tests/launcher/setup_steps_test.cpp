@@ -8,8 +8,10 @@
 
 #include "launcher/troubleshooting.h"
 
-namespace pextor::launcher {
+namespace pextor::test {
 namespace {
+
+using namespace pextor::launcher;
 
 using Lines = std::vector<std::string>;
 
@@ -132,4 +134,4 @@ TEST(Troubleshooting, AnUnknownFailurePointsToTheHelpPage) {
 }
 
 }  // namespace
-}  // namespace pextor::launcher
+}  // namespace pextor::test

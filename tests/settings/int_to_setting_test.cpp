@@ -7,8 +7,10 @@
 
 #include "settings/settings.h"
 
-namespace pextor::settings {
+namespace pextor::test {
 namespace {
+
+using namespace pextor::settings;
 
 struct Written {
   std::int32_t n;
@@ -36,4 +38,4 @@ TEST(IntToSetting, ReadsBackThroughSettingToInt) {
 }
 
 }  // namespace
-}  // namespace pextor::settings
+}  // namespace pextor::test

@@ -7,23 +7,23 @@
 #include "test_support.h"
 #include "settings/settings.h"
 
-namespace pextor::settings {
+namespace pextor::test {
 namespace {
+
+using namespace pextor::settings;
 
 struct Reads {
   std::string_view text;
   std::int16_t expected;
 };
 
-void PrintTo(const Reads& c, std::ostream* os) {
-  *os << pextor::testing::Quoted(c.text) << " -> " << c.expected;
-}
+void PrintTo(const Reads& c, std::ostream* os) { *os << Quoted(c.text) << " -> " << c.expected; }
 
 class LeadingNumberReads : public ::testing::TestWithParam<Reads> {};
 
 TEST_P(LeadingNumberReads, TheLongestNumericPrefixRoundedDown) {
   const Reads& c = GetParam();
-  EXPECT_EQ(LeadingNumber(c.text), c.expected) << pextor::testing::Quoted(c.text);
+  EXPECT_EQ(LeadingNumber(c.text), c.expected) << Quoted(c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,12 +45,11 @@ class LeadingNumberOverflow : public ::testing::TestWithParam<std::string_view> 
 
 TEST_P(LeadingNumberOverflow, OutsideSixteenBits) {
   const std::string_view text = GetParam();
-  EXPECT_TRUE(pextor::testing::FailsWith([&] { LeadingNumber(text); }, ErrorConstants::Overflow()))
-      << pextor::testing::Quoted(text);
+  EXPECT_TRUE(FailsWith([&] { LeadingNumber(text); }, ErrorConstants::Overflow())) << Quoted(text);
 }
 
 INSTANTIATE_TEST_SUITE_P(TooLarge, LeadingNumberOverflow,
                          ::testing::Values("32768", "-32768.5", "1e5x", "1e99999999999999999"));
 
 }  // namespace
-}  // namespace pextor::settings
+}  // namespace pextor::test

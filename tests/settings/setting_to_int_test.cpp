@@ -8,27 +8,31 @@
 #include "test_support.h"
 #include "settings/settings.h"
 
-namespace pextor::settings {
+namespace pextor::test {
 namespace {
 
-namespace ec = ErrorConstants;
-using pextor::testing::FailsWith;
-using pextor::testing::Quoted;
+using namespace pextor::settings;
 
-struct Converts {
+namespace ec = ErrorConstants;
+
+// A setting text and the decimal separator it is read with; for a text that converts, the
+// number it gives. Named in failure messages by the text and the separator.
+struct TextCase {
   std::string_view text;
   std::string_view separator;
-  std::int16_t expected;
+  std::int16_t expected = 0;
 };
+using Converts = TextCase;
+using Fails = TextCase;
 
-void PrintTo(const Converts& c, std::ostream* os) {
-  *os << Quoted(c.text) << " with " << Quoted(c.separator) << " -> " << c.expected;
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << Quoted(c.text) << " with " << Quoted(c.separator);
 }
 
-class SettingToIntConverts : public ::testing::TestWithParam<Converts> {};
+class SettingToIntConverts : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(SettingToIntConverts, ToTheNearestIntegerHalvesToEven) {
-  const Converts& c = GetParam();
+  const TextCase& c = GetParam();
   EXPECT_EQ(SettingToInt(c.text, c.separator), c.expected) << Quoted(c.text);
 }
 
@@ -58,19 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         Converts{"32767.4", ".", 32767}, Converts{"-32768.5", ".", -32768},
         Converts{"3.2767e4", ".", 32767}));
 
-struct Fails {
-  std::string_view text;
-  std::string_view separator;
-};
-
-void PrintTo(const Fails& c, std::ostream* os) {
-  *os << Quoted(c.text) << " with " << Quoted(c.separator);
-}
-
-class SettingToIntTypeMismatch : public ::testing::TestWithParam<Fails> {};
+class SettingToIntTypeMismatch : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(SettingToIntTypeMismatch, ForTextThatIsNoNumber) {
-  const Fails& c = GetParam();
+  const TextCase& c = GetParam();
   EXPECT_TRUE(FailsWith([&] { SettingToInt(c.text, c.separator); }, ec::TypeMismatch()))
       << Quoted(c.text);
 }
@@ -99,4 +94,4 @@ INSTANTIATE_TEST_SUITE_P(TooLarge, SettingToIntOverflow,
                                            "0.00000000000000000001e30"));
 
 }  // namespace
-}  // namespace pextor::settings
+}  // namespace pextor::test

@@ -7,43 +7,28 @@
 
 #include "test_support.h"
 #include "settings/stored_setting.h"
+#include "tests/support/fakes/memory_profile_store.h"
 
-namespace pextor::settings {
+namespace pextor::test {
 namespace {
+
+using namespace pextor::settings;
 
 namespace ec = ErrorConstants;
 
-class MemoryStore : public ProfileStore {
- public:
-  std::map<std::string, std::string> values;
-  std::vector<std::string> reads;
-  std::optional<ErrorRecord> failure;
-
-  void ProfileDeviceType(std::string_view) override {}
-  void ProfileRegister(std::string_view, std::string_view) override {}
-  std::string ProfileRead(std::string_view id, std::string_view name,
-                          std::string_view subKey) override {
-    if (failure) throw *failure;
-    reads.push_back(std::string(id) + "|" + std::string(name) + "|" + std::string(subKey));
-    const auto found = values.find(std::string(name));
-    return found == values.end() ? std::string() : found->second;
-  }
-  void ProfileWrite(std::string_view, std::string_view, std::string_view,
-                    std::string_view) override {}
-};
-
 class ReadSettingIntTest : public ::testing::Test {
  protected:
-  MemoryStore store;
+  FakeWorld world;
+  MemoryProfileStore store{world};
 };
 
 TEST_F(ReadSettingIntTest, ConvertsTheStoredTextOfTheDriversOwnKey) {
-  store.values["Speed"] = "2.5";
-  store.values["Reversed"] = " 1";
+  world.profile["Speed"] = "2.5";
+  world.profile["Reversed"] = " 1";
   EXPECT_EQ(ReadSettingInt(store, ProductIdentity::DriverID, "Speed"), 2);
   EXPECT_EQ(ReadSettingInt(store, ProductIdentity::DriverID, "Reversed"), 1);
-  EXPECT_EQ(store.reads,
-            (std::vector<std::string>{"PEXTOR.Focuser|Speed|", "PEXTOR.Focuser|Reversed|"}));
+  EXPECT_EQ(world.log,
+            (CallLog{"Read PEXTOR.Focuser Speed []", "Read PEXTOR.Focuser Reversed []"}));
 }
 
 // The user sees these texts; they name the setting and say what to do, and keep the numbers
@@ -74,10 +59,9 @@ TEST_F(ReadSettingIntTest, AValueThatCannotBeUsedNamesTheSettingAndTheRemedy) {
                        remedy)},
   };
   for (const auto& c : cases) {
-    store.values.clear();
-    if (c.stored) store.values["Speed"] = *c.stored;
-    EXPECT_TRUE(pextor::testing::FailsWith(
-        [&] { ReadSettingInt(store, ProductIdentity::DriverID, "Speed"); }, c.expected))
+    world.profile.clear();
+    if (c.stored) world.profile["Speed"] = *c.stored;
+    EXPECT_TRUE(FailsWith([&] { ReadSettingInt(store, ProductIdentity::DriverID, "Speed"); }, c.expected))
         << c.what;
   }
 }
@@ -85,17 +69,16 @@ TEST_F(ReadSettingIntTest, AValueThatCannotBeUsedNamesTheSettingAndTheRemedy) {
 TEST_F(ReadSettingIntTest, EachSettingIsNamedInItsOwnMessage) {
   for (const std::string name : {"Speed", "Reversed", "PWMFreq", "LEDEnabled"}) {
     EXPECT_TRUE(
-        pextor::testing::FailsWith([&] { ReadSettingInt(store, ProductIdentity::DriverID, name); },
-                                   ec::SettingNotStored(name)));
+        FailsWith([&] { ReadSettingInt(store, ProductIdentity::DriverID, name); }, ec::SettingNotStored(name)));
     EXPECT_NE(ec::SettingNotStored(name).Description().find("\"" + name + "\""), std::string::npos);
   }
 }
 
 TEST_F(ReadSettingIntTest, AFailureOfTheStorePassesThrough) {
-  store.failure = ErrorRecord(0x80040402, "DriverHelper", "Registry access failed");
-  EXPECT_TRUE(pextor::testing::FailsWith(
-      [&] { ReadSettingInt(store, ProductIdentity::DriverID, "Speed"); }, *store.failure));
+  const ErrorRecord failure(0x80040402, "DriverHelper", "Registry access failed");
+  world.faults.Fail("ProfileRead", failure);
+  EXPECT_TRUE(FailsWith([&] { ReadSettingInt(store, ProductIdentity::DriverID, "Speed"); }, failure));
 }
 
 }  // namespace
-}  // namespace pextor::settings
+}  // namespace pextor::test

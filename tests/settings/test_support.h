@@ -8,7 +8,7 @@
 
 #include "platform/error_constants.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 
 // A setting text readable in test names: quoted, with blanks and controls spelled out.
 inline std::string Quoted(std::string_view text) {
@@ -47,4 +47,4 @@ inline ::testing::AssertionResult FailsWith(const std::function<void()>& call,
   return ::testing::AssertionFailure() << "raised nothing";
 }
 
-}  // namespace pextor::testing
+}  // namespace pextor::test

@@ -8,75 +8,14 @@
 
 #include "platform/error_constants.h"
 #include "setup/frm_setup.h"
+#include "tests/support/fakes/fake_ports.h"
 
-namespace pextor {
+namespace pextor::test {
 namespace {
 
 namespace ec = ErrorConstants;
 
-struct Write {
-  std::string driverId, name, value, subKey;
-  bool operator==(const Write&) const = default;
-};
-
-// An in-memory store that records every write, and can be told to fail one operation.
-class RecordingStore : public ProfileStore {
- public:
-  std::map<std::string, std::string>* values;
-  std::vector<Write>* writes;
-  std::string* deviceType;
-  std::optional<std::string>* failOn;
-
-  void ProfileDeviceType(std::string_view type) override {
-    FailIf("ProfileDeviceType");
-    *deviceType = type;
-  }
-  void ProfileRegister(std::string_view, std::string_view) override {}
-  std::string ProfileRead(std::string_view driverId, std::string_view name,
-                          std::string_view subKey) override {
-    FailIf("ProfileRead");
-    EXPECT_EQ(driverId, "PEXTOR.Focuser");
-    EXPECT_EQ(subKey, "");
-    const auto it = values->find(std::string(name));
-    return it == values->end() ? std::string() : it->second;
-  }
-  void ProfileWrite(std::string_view driverId, std::string_view name, std::string_view value,
-                    std::string_view subKey) override {
-    FailIf("ProfileWrite");
-    writes->push_back(
-        {std::string(driverId), std::string(name), std::string(value), std::string(subKey)});
-    (*values)[std::string(name)] = value;
-  }
-
- private:
-  void FailIf(std::string_view operation) {
-    if (*failOn == operation) throw ErrorRecord(-2147221504, "Profile", "store unavailable");
-  }
-};
-
-class FakePorts : public DriverPorts {
- public:
-  std::map<std::string, std::string> values;
-  std::vector<Write> writes;
-  std::string deviceType;
-  std::optional<std::string> failOn;
-  int storesCreated = 0;
-
-  std::unique_ptr<DriverUtil> CreateDriverUtil() override { return nullptr; }
-  std::unique_ptr<Controller> CreateController() override { return nullptr; }
-  SetupDialogResult ShowSetupDialog(std::string_view) override {
-    return SetupDialogResult::Cancelled;
-  }
-  std::unique_ptr<ProfileStore> CreateProfileStore() override {
-    ++storesCreated;
-    auto store = std::make_unique<RecordingStore>();
-    store->values = &values;
-    store->writes = &writes;
-    store->deviceType = &deviceType;
-    store->failOn = &failOn;
-    return store;
-  }
-};
+const ErrorRecord kStoreFailure(-2147221504, "Profile", "store unavailable");
 
 // Keeps what the presenter put into the controls; the test plays the user by changing it.
 class FakeView : public SetupView {
@@ -121,6 +60,30 @@ class SetupDialogTest : public ::testing::Test {
   FakeView view;
   frmSetup dialog;
 
+  // Every read addresses the driver's own key, without a sub-key.
+  void TearDown() override {
+    for (const std::string& line : ports.log) {
+      if (line.rfind("Read ", 0) != 0) continue;
+      EXPECT_EQ(line.rfind("Read PEXTOR.Focuser ", 0), 0u) << line;
+      EXPECT_EQ(line.substr(line.size() - 3), " []") << line;
+    }
+  }
+
+  // The store's writes, in order.
+  CallLog Writes() const {
+    CallLog writes;
+    for (const std::string& line : ports.log) {
+      if (line.rfind("Write ", 0) == 0) writes.push_back(line);
+    }
+    return writes;
+  }
+
+  // Makes every call named failOn fail with the store's failure; none when empty.
+  void FailOn(const std::optional<std::string>& failOn) {
+    ports.faults.ClearAll();
+    if (failOn) ports.faults.Fail(*failOn, kStoreFailure);
+  }
+
   void Show() {
     view = FakeView();
     dialog.m_DriverID = "PEXTOR.Focuser";
@@ -130,6 +93,14 @@ class SetupDialogTest : public ::testing::Test {
   void TypeSpeed(const std::string& text) {
     view.speed = text;
     dialog.MotorSpeed_LostFocus();
+  }
+
+  // Plays the user changing every control.
+  void SetControls(const std::string& speed, int reversed, int ledEnabled, PwmOption option) {
+    TypeSpeed(speed);
+    view.checks[SetupCheckBox::CheckReversed] = reversed;
+    view.checks[SetupCheckBox::CheckLEDEnabled] = ledEnabled;
+    view.option = option;
   }
 
   int FailureNumber() { return FailureDescription().first; }
@@ -150,14 +121,14 @@ TEST_F(SetupDialogTest, FirstShowingWithAnEmptyStoreShowsTheDefaults) {
   Show();
   EXPECT_EQ(view.caption, "Pellanvord PEXTOR ASCOM Setup v1.3.0");
   EXPECT_TRUE(view.topmost);
-  EXPECT_EQ(ports.deviceType, "Focuser");
+  EXPECT_EQ(ports.log.front(), "DeviceType Focuser");
   EXPECT_EQ(view.speed, "255");
   EXPECT_EQ(view.checks.at(SetupCheckBox::CheckReversed), 0);
   EXPECT_EQ(view.checks.at(SetupCheckBox::CheckLEDEnabled), 1);
   EXPECT_EQ(view.option, PwmOption::Option1);
   EXPECT_FALSE(view.hidden);
   EXPECT_FALSE(dialog.TakeFailure());
-  EXPECT_TRUE(ports.writes.empty());
+  EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(SetupDialogTest, TitleCarriesTheVersionNumbersAsPlainDigits) {
@@ -167,7 +138,7 @@ TEST_F(SetupDialogTest, TitleCarriesTheVersionNumbersAsPlainDigits) {
 }
 
 TEST_F(SetupDialogTest, StoredSettingsReplaceTheInitialStates) {
-  ports.values = {{"Speed", "400"}, {"Reversed", " 1"}, {"LEDEnabled", " 0"}, {"PWMFreq", " 1"}};
+  ports.profile = {{"Speed", "400"}, {"Reversed", " 1"}, {"LEDEnabled", " 0"}, {"PWMFreq", " 1"}};
   Show();
   EXPECT_EQ(view.speed, "400");  // shown as stored: the range check runs on focus loss only
   EXPECT_EQ(view.checks.at(SetupCheckBox::CheckReversed), 1);
@@ -202,26 +173,22 @@ TEST_F(SetupDialogTest, StoredPwmFrequencyIsReadByItsLeadingNumber) {
       {"-2", PwmOption::Option1, " 3"},
   };
   for (const auto& c : cases) {
-    ports.values = {{"PWMFreq", c.stored}};
+    ports.profile = {{"PWMFreq", c.stored}};
     Show();
     EXPECT_EQ(view.option, c.shown) << "stored \"" << c.stored << "\"";
     dialog.cmdOK_Click();
-    EXPECT_EQ(ports.values.at("PWMFreq"), c.storedByOK) << "stored \"" << c.stored << "\"";
+    EXPECT_EQ(ports.profile.at("PWMFreq"), c.storedByOK) << "stored \"" << c.stored << "\"";
   }
 }
 
 TEST_F(SetupDialogTest, OKWritesEveryControlInOrderThenHides) {
   Show();
-  TypeSpeed("200");
-  view.checks[SetupCheckBox::CheckReversed] = 1;
-  view.checks[SetupCheckBox::CheckLEDEnabled] = 0;
-  view.option = PwmOption::Option2;
+  SetControls("200", 1, 0, PwmOption::Option2);
   dialog.cmdOK_Click();
-  const std::vector<Write> expected = {{"PEXTOR.Focuser", "Speed", "200", ""},
-                                       {"PEXTOR.Focuser", "Reversed", " 1", ""},
-                                       {"PEXTOR.Focuser", "PWMFreq", " 2", ""},
-                                       {"PEXTOR.Focuser", "LEDEnabled", " 0", ""}};
-  EXPECT_EQ(ports.writes, expected);
+  const CallLog expected = {
+      "Write PEXTOR.Focuser Speed \"200\" []", "Write PEXTOR.Focuser Reversed \" 1\" []",
+      "Write PEXTOR.Focuser PWMFreq \" 2\" []", "Write PEXTOR.Focuser LEDEnabled \" 0\" []"};
+  EXPECT_EQ(Writes(), expected);
   EXPECT_TRUE(view.hidden);
   EXPECT_FALSE(dialog.TakeFailure());
 }
@@ -231,31 +198,28 @@ TEST_F(SetupDialogTest, OKStoresTheSpeedExactlyAsTyped) {
   TypeSpeed(" 2.5");
   view.option = PwmOption::Option3;
   dialog.cmdOK_Click();
-  EXPECT_EQ(ports.values.at("Speed"), " 2.5");
-  EXPECT_EQ(ports.values.at("PWMFreq"), " 1");
+  EXPECT_EQ(ports.profile.at("Speed"), " 2.5");
+  EXPECT_EQ(ports.profile.at("PWMFreq"), " 1");
 }
 
 TEST_F(SetupDialogTest, OKWithoutASelectedOptionSkipsThePwmFrequency) {
   Show();
   view.option = PwmOption::None;
   dialog.cmdOK_Click();
-  ASSERT_EQ(ports.writes.size(), 3u);
-  EXPECT_EQ(ports.writes[1].name, "Reversed");
-  EXPECT_EQ(ports.writes[2].name, "LEDEnabled");
+  EXPECT_EQ(Writes(), (CallLog{"Write PEXTOR.Focuser Speed \"255\" []",
+                               "Write PEXTOR.Focuser Reversed \" 0\" []",
+                               "Write PEXTOR.Focuser LEDEnabled \" 1\" []"}));
 }
 
 TEST_F(SetupDialogTest, CancelAfterChangingEveryControlWritesNothing) {
-  ports.values = {{"Speed", "100"}, {"Reversed", " 0"}, {"LEDEnabled", " 1"}, {"PWMFreq", " 3"}};
-  const auto before = ports.values;
+  ports.profile = {{"Speed", "100"}, {"Reversed", " 0"}, {"LEDEnabled", " 1"}, {"PWMFreq", " 3"}};
+  const auto before = ports.profile;
   Show();
-  TypeSpeed("17");
-  view.checks[SetupCheckBox::CheckReversed] = 1;
-  view.checks[SetupCheckBox::CheckLEDEnabled] = 0;
-  view.option = PwmOption::Option3;
+  SetControls("17", 1, 0, PwmOption::Option3);
   dialog.cmdCancel_Click();
   EXPECT_TRUE(view.hidden);
-  EXPECT_TRUE(ports.writes.empty());
-  EXPECT_EQ(ports.values, before);
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(ports.profile, before);
 }
 
 TEST_F(SetupDialogTest, ASecondShowingLoadsWhatTheFirstOKStoredWithTheSameStore) {
@@ -299,14 +263,13 @@ TEST_F(SetupDialogTest, HelpOpensThePageNextToTheComponentAndWarnsOnlyOnShellFai
 }
 
 TEST_F(SetupDialogTest, LoadFailuresAreRecordedAndCloseTheDialog) {
-  const ErrorRecord storeFailure(-2147221504, "Profile", "store unavailable");
   const struct {
     std::map<std::string, std::string> stored;
     std::optional<std::string> failOn;
     ErrorRecord expected;
   } cases[] = {
-      {{}, "ProfileDeviceType", storeFailure},
-      {{}, "ProfileRead", storeFailure},
+      {{}, "ProfileDeviceType", kStoreFailure},
+      {{}, "ProfileRead", kStoreFailure},
       {{{"Reversed", "yes"}}, std::nullopt, ec::SettingNotANumber("Reversed")},
       {{{"LEDEnabled", "40000"}}, std::nullopt, ec::SettingOutOfRange("LEDEnabled")},
       {{{"Reversed", " 5"}}, std::nullopt, ec::SettingNotACheckBoxValue("Reversed")},
@@ -314,8 +277,8 @@ TEST_F(SetupDialogTest, LoadFailuresAreRecordedAndCloseTheDialog) {
       {{{"PWMFreq", "99999"}}, std::nullopt, ec::SettingOutOfRange("PWMFreq")},
   };
   for (const auto& c : cases) {
-    ports.values = c.stored;
-    ports.failOn = c.failOn;
+    ports.profile = c.stored;
+    FailOn(c.failOn);
     Show();
     EXPECT_TRUE(view.hidden);
     EXPECT_EQ(FailureDescription(),
@@ -326,7 +289,7 @@ TEST_F(SetupDialogTest, LoadFailuresAreRecordedAndCloseTheDialog) {
 
 TEST_F(SetupDialogTest, AStoreFailureDuringOKIsRecordedAndClosesTheDialog) {
   Show();
-  ports.failOn = "ProfileWrite";
+  FailOn("ProfileWrite");
   dialog.cmdOK_Click();
   EXPECT_TRUE(view.hidden);
   EXPECT_EQ(FailureNumber(), -2147221504);
@@ -345,10 +308,10 @@ TEST_F(SetupDialogTest, StoredTellsWhetherThisShowingsOKStoredTheSettings) {
     Show();
     dialog.cmdOK_Click();  // an earlier showing's OK must not count for the next one
     Show();
-    ports.failOn = c.failOn;
+    FailOn(c.failOn);
     c.ok ? dialog.cmdOK_Click() : dialog.cmdCancel_Click();
     EXPECT_EQ(dialog.Stored(), c.stored) << c.name;
-    ports.failOn.reset();
+    FailOn(std::nullopt);
     dialog.TakeFailure();
   }
 }
@@ -361,8 +324,8 @@ TEST_F(SetupDialogTest, EventsAfterUnloadAreIgnored) {
   dialog.MotorSpeed_LostFocus();
   dialog.cmdOK_Click();
   EXPECT_EQ(view.speed, "300");
-  EXPECT_TRUE(ports.writes.empty());
+  EXPECT_TRUE(Writes().empty());
 }
 
 }  // namespace
-}  // namespace pextor
+}  // namespace pextor::test

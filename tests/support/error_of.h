@@ -3,7 +3,7 @@
 
 #include "platform/error_record.h"
 
-namespace pextor::testing {
+namespace pextor::test {
 
 // The error a call raised; a failed expectation (and an empty record) when it raised none.
 template <typename Call>
@@ -17,4 +17,4 @@ ErrorRecord ErrorOf(Call&& call) {
   return ErrorRecord(0, "", "");
 }
 
-}  // namespace pextor::testing
+}  // namespace pextor::test

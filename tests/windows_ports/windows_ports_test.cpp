@@ -9,17 +9,9 @@
 #include "scratch_driver.h"
 
 using pextor::ErrorRecord;
+using pextor::WindowsPorts;
 
 namespace {
-
-// The dialog is the component's; these tests never show it.
-class WindowsPorts : public pextor::WindowsPorts {
- public:
-  using pextor::WindowsPorts::WindowsPorts;
-  pextor::SetupDialogResult ShowSetupDialog(std::string_view) override {
-    return pextor::SetupDialogResult::Cancelled;
-  }
-};
 
 // The folder of the stand-in controller library this build made (a Z:\ path under Wine).
 std::filesystem::path SimulatorFolder() { return PEXTOR_TEST_SIMULATOR_FOLDER; }

@@ -5,7 +5,7 @@
 #include "driver/focuser.h"
 #include "hardening_ports.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 namespace {
 
 TEST(ConstructionFailure, EachStepFailsWithItsOwnErrorAndReleasesWhatWasMade) {
@@ -13,26 +13,27 @@ TEST(ConstructionFailure, EachStepFailsWithItsOwnErrorAndReleasesWhatWasMade) {
                            "ASCOM Focuser Driver for Pellanvord PEXTOR",
                            "Profile store: cannot register Focuser Drivers\\PEXTOR.Focuser: "
                            "Access denied.");
-  for (const Step step : {Step::CreateDriverUtil, Step::CreateProfileStore, Step::CreateController,
-                          Step::DeviceType, Step::Register}) {
-    SCOPED_TRACE(static_cast<int>(step));
-    CountingPorts ports({}, step, denied);
-    const ErrorRecord raised = ErrorOf([&] { Focuser made(ports); });
+  for (const char* step : {"CreateDriverUtil", "CreateProfileStore", "CreateController",
+                           "ProfileDeviceType", "ProfileRegister"}) {
+    SCOPED_TRACE(step);
+    BoundPorts bound({});
+    bound.ports.faults.Fail(step, denied);
+    const ErrorRecord raised = ErrorOf([&] { Focuser made(bound.ports, bound.setupDialog); });
     EXPECT_EQ(raised.Number(), denied.Number());
     EXPECT_EQ(raised.Source(), denied.Source());
     EXPECT_EQ(raised.Description(), denied.Description());
-    EXPECT_EQ(ports.alive, 0) << "a helper of the failed construction is still alive";
+    EXPECT_EQ(bound.ports.alive, 0) << "a helper of the failed construction is still alive";
   }
 }
 
 TEST(ConstructionFailure, ASuccessfulConstructionHoldsItsThreeHelpersUntilReleased) {
-  CountingPorts ports({}, Step::None, ErrorRecord(0, "", ""));
+  BoundPorts bound({});
   {
-    const Focuser made(ports);
-    EXPECT_EQ(ports.alive, 3);
+    const Focuser made(bound.ports, bound.setupDialog);
+    EXPECT_EQ(bound.ports.alive, 3);
   }
-  EXPECT_EQ(ports.alive, 0);
+  EXPECT_EQ(bound.ports.alive, 0);
 }
 
 }  // namespace
-}  // namespace pextor::hardening
+}  // namespace pextor::test

@@ -1,109 +1,39 @@
 #pragma once
-#include "tests/support/error_of.h"
-#include <gtest/gtest.h>
-
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
-#include <optional>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/controller_library/module1.h"
-#include "platform/driver_ports.h"
-#include "platform/error_record.h"
+#include "tests/support/error_of.h"
+#include "tests/support/fakes/fake_ports.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 
-// Which outside step fails, for a construction that must fail with that step's error.
-enum class Step {
-  None,
-  CreateDriverUtil,
-  CreateProfileStore,
-  CreateController,
-  DeviceType,
-  Register
-};
-
-// Ports whose helpers count how many of them are alive, so a failed construction can be seen
-// to release what it had already made; the controller is the real binding to a library file.
-class CountingPorts : public DriverPorts {
- public:
-  CountingPorts(std::vector<std::filesystem::path> libraryFolders, Step failingStep,
-                ErrorRecord failure)
-      : folders_(std::move(libraryFolders)),
-        failingStep_(failingStep),
-        failure_(std::move(failure)) {}
-
-  std::map<std::string, std::string> profile;
-  std::vector<std::int32_t> delays;
-  int alive = 0;
-  Module1* controller = nullptr;
-
-  std::unique_ptr<DriverUtil> CreateDriverUtil() override {
-    FailAt(Step::CreateDriverUtil);
-    return std::make_unique<Util>(*this);
+// The fakes, with the real binding to the controller library found in libraryFolders as the
+// controller, counted alive with them; the setup dialog is cancelled.
+struct BoundPorts {
+  explicit BoundPorts(std::vector<std::filesystem::path> libraryFolders) {
+    setupDialog.result = SetupDialogResult::Cancelled;
+    ports.makeController = [this, folders = std::move(libraryFolders)] {
+      auto made = std::make_unique<CountedBinding>(ports, folders);
+      controller = made.get();
+      return made;
+    };
   }
-  std::unique_ptr<ProfileStore> CreateProfileStore() override {
-    FailAt(Step::CreateProfileStore);
-    return std::make_unique<Store>(*this);
-  }
-  std::unique_ptr<Controller> CreateController() override {
-    FailAt(Step::CreateController);
-    auto made = std::make_unique<CountedController>(*this, folders_);
-    controller = made.get();
-    return made;
-  }
-  SetupDialogResult ShowSetupDialog(std::string_view) override {
-    return SetupDialogResult::Cancelled;
-  }
+  BoundPorts(const BoundPorts&) = delete;
+  BoundPorts& operator=(const BoundPorts&) = delete;
+
+  FakePorts ports;
+  FakeSetupDialog setupDialog{ports};
+  Module1* controller = nullptr;  // the last binding made
 
  private:
-  void FailAt(Step step) const {
-    if (step == failingStep_) throw failure_;
-  }
-
-  // Counts itself alive from construction to destruction.
-  struct Counted {
-    explicit Counted(CountingPorts& ports) : owner(ports) { ++owner.alive; }
-    ~Counted() { --owner.alive; }
-    Counted(const Counted&) = delete;
-    Counted& operator=(const Counted&) = delete;
-    CountingPorts& owner;
+  struct CountedBinding final : Module1 {
+    CountedBinding(FakeWorld& world, std::vector<std::filesystem::path> folders)
+        : Module1(std::move(folders)), alive(world) {}
+    AliveCount alive;
   };
-
-  struct Util : DriverUtil, Counted {
-    using Counted::Counted;
-    void UtilDelay(std::int32_t milliseconds) override { owner.delays.push_back(milliseconds); }
-  };
-
-  struct Store : ProfileStore, Counted {
-    using Counted::Counted;
-    void ProfileDeviceType(std::string_view) override { owner.FailAt(Step::DeviceType); }
-    void ProfileRegister(std::string_view, std::string_view) override {
-      owner.FailAt(Step::Register);
-    }
-    std::string ProfileRead(std::string_view, std::string_view name, std::string_view) override {
-      const auto found = owner.profile.find(std::string(name));
-      return found == owner.profile.end() ? std::string() : found->second;
-    }
-    void ProfileWrite(std::string_view, std::string_view name, std::string_view value,
-                      std::string_view) override {
-      owner.profile[std::string(name)] = std::string(value);
-    }
-  };
-
-  struct CountedController : Module1, Counted {
-    CountedController(CountingPorts& ports, std::vector<std::filesystem::path> folders)
-        : Module1(std::move(folders)), Counted(ports) {}
-  };
-
-  std::vector<std::filesystem::path> folders_;
-  Step failingStep_;
-  ErrorRecord failure_;
 };
 
-using pextor::testing::ErrorOf;
-
-}  // namespace pextor::hardening
+}  // namespace pextor::test

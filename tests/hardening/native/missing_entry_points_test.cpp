@@ -12,9 +12,8 @@
 #include "hardening_ports.h"
 #include "platform/error_constants.h"
 #include "tests/controller_library/simulator_log.h"
-#include "tests/driver/fakes.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 namespace {
 
 std::filesystem::path LibraryWithout(const std::string& entryPoint) {
@@ -93,10 +92,10 @@ TEST(MissingEntryPoints, ASequenceThatNeedsOneSendsNothingAndChangesNothing) {
     SCOPED_TRACE(c.what);
     test::SimulatorLog log;
     const std::filesystem::path folder = LibraryWithout(c.missing);
-    CountingPorts ports({folder}, Step::None, ErrorRecord(0, "", ""));
-    ports.profile = {
+    BoundPorts bound({folder});
+    bound.ports.profile = {
         {"Reversed", " 0"}, {"Speed", "200"}, {"PWMFreq", " 3"}, {"LEDEnabled", c.led}};
-    Focuser focuser(ports);
+    Focuser focuser(bound.ports, bound.setupDialog);
     if (c.linkFirst) focuser.Link(kTrue16);
     log.Take();
     const Bool16 linked = focuser.Link();
@@ -107,7 +106,7 @@ TEST(MissingEntryPoints, ASequenceThatNeedsOneSendsNothingAndChangesNothing) {
       EXPECT_EQ(error.Description(), "Can't find DLL entry point PEXTOR_" + std::string(c.missing) +
                                          " in " + (folder / Module1::kLibraryFileName).string());
       EXPECT_EQ(focuser.Link(), linked);
-      EXPECT_TRUE(ports.delays.empty()) << "a move waited";
+      EXPECT_TRUE(bound.ports.HardwareCalls().empty()) << "a move waited";
     } else {
       c.member(focuser);
     }
@@ -117,12 +116,10 @@ TEST(MissingEntryPoints, ASequenceThatNeedsOneSendsNothingAndChangesNothing) {
 }
 
 }  // namespace
-}  // namespace pextor::hardening
+}  // namespace pextor::test
 
-namespace pextor::hardening {
+namespace pextor::test {
 namespace {
-
-using testing::FakePorts;
 
 struct Sequence {
   const char* what;
@@ -151,29 +148,31 @@ TEST(MissingEntryPoints, EveryEntryPointASequenceCallsIsMadeSureOfFirst) {
   };
   for (const Sequence& s : sequences) {
     SCOPED_TRACE(s.what);
-    const auto made = [&](FakePorts& ports) {
+    const auto made = [&](FakePorts& ports, FakeSetupDialog& setupDialog) {
       ports.profile = {
           {"Reversed", s.reversed}, {"Speed", "200"}, {"PWMFreq", " 3"}, {"LEDEnabled", s.led}};
-      auto focuser = std::make_unique<Focuser>(ports);
+      auto focuser = std::make_unique<Focuser>(ports, setupDialog);
       if (s.linkFirst) focuser->Link(kTrue16);
       ports.log.clear();
       ports.controller->called.clear();
       return focuser;
     };
     FakePorts complete;
-    const std::unique_ptr<Focuser> reference = made(complete);
+    FakeSetupDialog completeDialog(complete);
+    const std::unique_ptr<Focuser> reference = made(complete, completeDialog);
     s.member(*reference);
     const std::vector<Controller::EntryPoint> calledEntryPoints = complete.controller->called;
     ASSERT_FALSE(calledEntryPoints.empty());
 
     for (const Controller::EntryPoint missing : calledEntryPoints) {
-      SCOPED_TRACE("without entry point " + std::to_string(static_cast<int>(missing)));
+      SCOPED_TRACE("without entry point " + EntryPointName(missing));
       FakePorts ports;
-      const std::unique_ptr<Focuser> focuser = made(ports);
+      FakeSetupDialog setupDialog(ports);
+      const std::unique_ptr<Focuser> focuser = made(ports, setupDialog);
       const Bool16 linked = focuser->Link();
       ports.controller->missingEntryPoint = missing;
       EXPECT_EQ(ErrorOf([&] { s.member(*focuser); }).Number(), ErrorConstants::ErrDllEntryPoint);
-      EXPECT_EQ(ports.HardwareCalls(), testing::CallLog{});
+      EXPECT_EQ(ports.HardwareCalls(), CallLog{});
       EXPECT_EQ(focuser->Link(), linked);
       EXPECT_EQ(focuser->IsMoving(), kFalse16);
     }
@@ -181,4 +180,4 @@ TEST(MissingEntryPoints, EveryEntryPointASequenceCallsIsMadeSureOfFirst) {
 }
 
 }  // namespace
-}  // namespace pextor::hardening
+}  // namespace pextor::test

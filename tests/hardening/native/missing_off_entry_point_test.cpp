@@ -7,7 +7,7 @@
 #include "hardening_ports.h"
 #include "platform/error_constants.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 namespace {
 
 namespace ec = ErrorConstants;
@@ -38,9 +38,10 @@ TEST(MissingFocuserOff, NeitherDirectionStartsTheMotor) {
 }
 
 TEST(MissingFocuserOff, MoveFailsBeforeTheMotorRunsAndLeavesTheFocuserIdle) {
-  CountingPorts ports({kLibraryFolder}, Step::None, ErrorRecord(0, "", ""));
-  ports.profile = {{"Reversed", " 0"}, {"Speed", "200"}, {"PWMFreq", " 3"}, {"LEDEnabled", " 1"}};
-  Focuser focuser(ports);
+  BoundPorts bound({kLibraryFolder});
+  bound.ports.profile = {
+      {"Reversed", " 0"}, {"Speed", "200"}, {"PWMFreq", " 3"}, {"LEDEnabled", " 1"}};
+  Focuser focuser(bound.ports, bound.setupDialog);
   focuser.Link(kTrue16);
   for (const std::int32_t position : {250, -250}) {
     SCOPED_TRACE(position);
@@ -49,14 +50,15 @@ TEST(MissingFocuserOff, MoveFailsBeforeTheMotorRunsAndLeavesTheFocuserIdle) {
     EXPECT_EQ(error.Source(), ec::ErrSource);
     EXPECT_EQ(error.Description(), kMissingOff);
     EXPECT_EQ(focuser.IsMoving(), kFalse16);
-    EXPECT_EQ(ports.controller->PEXTOR_FocuserStatus() & kMotorBits, 0);
-    EXPECT_EQ(ports.controller->PEXTOR_LEDStatus(), kLedRed);
+    EXPECT_EQ(bound.controller->PEXTOR_FocuserStatus() & kMotorBits, 0);
+    EXPECT_EQ(bound.controller->PEXTOR_LEDStatus(), kLedRed);
   }
-  EXPECT_TRUE(ports.delays.empty()) << "a move waited although its motor could not be stopped";
+  EXPECT_TRUE(bound.ports.HardwareCalls().empty())
+      << "a move waited although its motor could not be stopped";
   // The members that switch the motor off fail the same way.
   EXPECT_EQ(ErrorOf([&] { focuser.Halt(); }).Description(), kMissingOff);
   EXPECT_EQ(ErrorOf([&] { focuser.Link(kFalse16); }).Description(), kMissingOff);
 }
 
 }  // namespace
-}  // namespace pextor::hardening
+}  // namespace pextor::test
