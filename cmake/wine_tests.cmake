@@ -5,6 +5,7 @@
 #   PEXTOR_BITS, PEXTOR_OTHER_BITS, PEXTOR_OTHER_WINE_LOADER
 #   PEXTOR_SIBLING_BUILD  the build of the other bitness of the same tree, for the tests that
 #                         need both (side-by-side registration, a library of the wrong bitness)
+#   pextor_wine_stage(...)                the folder a test area registers the component from
 #   pextor_wine_session(<var> <prefix>)   the command that runs one command in a prefix's session
 #   pextor_wine_cases(...)                every case of a case file as one test each
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -45,6 +46,22 @@ elseif(NOT EXISTS ${PEXTOR_SIBLING_BUILD}/CMakeCache.txt)
 endif()
 
 set(PEXTOR_TEST_SUPPORT ${PROJECT_SOURCE_DIR}/tests/support)
+
+# pextor_wine_stage(<target> <folder> FILES <target>... [DEPENDS <target>...] COMMENT <text>):
+# a target (built by default) that copies the files of the FILES targets into folder, the
+# folder a test area registers the component from.
+function(pextor_wine_stage target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "COMMENT" "FILES;DEPENDS")
+  set(files "")
+  foreach(file_target IN LISTS arg_FILES)
+    list(APPEND files $<TARGET_FILE:${file_target}>)
+  endforeach()
+  add_custom_target(${target} ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${folder}
+    DEPENDS ${arg_FILES} ${arg_DEPENDS}
+    COMMENT "${arg_COMMENT}")
+endfunction()
 
 # The command that runs one command in a Wine prefix's own session (tests/support/wine-run.sh).
 function(pextor_wine_session var prefix)
