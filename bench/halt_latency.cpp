@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
-#include "simulator/monotonic_clock.h"
 #include "bench_failure.h"
 #include "client/com_scope.h"
 #include "platform/windows/unique_handles.h"
+#include "simulator/monotonic_clock.h"
 
 namespace pextor::bench {
 namespace {
@@ -112,7 +112,7 @@ class HaltCaller {
 
 }  // namespace
 
-std::vector<double> MeasureHaltLatency(const LateBoundObject& focuser, const CallLogFile& log,
+std::vector<double> MeasureHaltLatency(const LateBoundObject& focuser, const CallLogReader& log,
                                        int moves, std::int32_t moveMs, unsigned seed) {
   const DISPID move = focuser.IdOf(L"Move");
   HaltCaller caller(focuser.Object(), seed);

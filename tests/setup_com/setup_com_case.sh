@@ -79,9 +79,10 @@ output=$(tr -d '\r' <"$out_file")
 printf '%s\n' "$output"
 [ "$status" -eq 0 ] || fail "the client or the robot failed (exit $status)"
 
-# The robot reports PASS, FAILED and "FAIL <check>"; the rest is the client's (for the
-# launcher: the robot's "launcher: " lines).
-client_out=$(printf '%s\n' "$output" | grep -Ev '^(PASS|FAILED|FAIL .*)$' || true)
+# The test programs report "<file>:<line>: Test failed: ..." and "<program>: N tests executed,
+# M failures"; the rest is the client's (for the launcher: the robot's "launcher: " lines).
+client_out=$(printf '%s\n' "$output" |
+  grep -Ev '^([^ ]+:[0-9]+: Test failed: .*|[^ ]+: [0-9]+ tests executed, [0-9]+ failures)$' || true)
 diff -u <(printf '%s\n' "${expected_out[@]}") <(printf '%s\n' "$client_out") \
   || fail "client output differs"
 

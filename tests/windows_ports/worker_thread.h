@@ -6,7 +6,7 @@
 #include <functional>
 #include <utility>
 
-namespace testing_support {
+namespace pextor::test {
 
 class WorkerThread {
  public:
@@ -34,4 +34,4 @@ class WorkerThread {
   HANDLE handle_ = nullptr;
 };
 
-}  // namespace testing_support
+}  // namespace pextor::test

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "check.h"
 #include "hardening_modes.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 
 namespace {
 
@@ -46,13 +46,13 @@ DWORD HandleCount() {
 void RunLibraryHandleChecks(const wchar_t* library, int cycles) {
   DWORD afterWarmUp = 0;
   for (int i = 1; i <= cycles; ++i) {
-    if (!CHECK(Cycle(library))) return;
+    if (!ok_that(Cycle(library))) return;
     if (i == kWarmUpCycles) afterWarmUp = HandleCount();
   }
   const DWORD atEnd = HandleCount();
   std::printf("handles after %d cycles: %lu, after %d: %lu\n", kWarmUpCycles,
               static_cast<unsigned long>(afterWarmUp), cycles, static_cast<unsigned long>(atEnd));
-  CHECK(atEnd == afterWarmUp);
+  ok_that(atEnd == afterWarmUp);
 }
 
-}  // namespace pextor::hardening
+}  // namespace pextor::test
