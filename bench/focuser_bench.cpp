@@ -18,6 +18,7 @@
 #include "halt_latency.h"
 #include "log_line_cost.h"
 #include "move_accuracy.h"
+#include "platform/windows/win32_error.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::filesystem::path LogPath() {
 
 void Run(const std::filesystem::path& folder, int moves, int haltedMoves) {
   const client::Apartment apartment;
-  ThrowIfFailed(apartment.Result(), "CoInitializeEx");
+  pextor::win::ThrowIfFailed(apartment.Result(), "CoInitializeEx");
   const StandInController controller;
   const CallLogReader log(LogPath());
   const LateBoundObject focuser = LateBoundObject::Create(L"PEXTOR.Focuser");
@@ -69,6 +70,10 @@ int wmain(int argc, wchar_t** argv) {
   if (moves < 4 || haltedMoves < 1) return 2;
   try {
     Run(argv[1], moves, haltedMoves);
+  } catch (const pextor::ErrorRecord& failure) {
+    std::printf("focuser_bench: %s (0x%08lX)\n", failure.what(),
+                static_cast<unsigned long>(failure.Number()));
+    return 1;
   } catch (const std::runtime_error& failure) {
     std::printf("focuser_bench: %s\n", failure.what());
     return 1;

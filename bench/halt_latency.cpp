@@ -9,16 +9,18 @@
 #include "bench_failure.h"
 #include "client/com_scope.h"
 #include "platform/windows/unique_handles.h"
+#include "platform/windows/win32_error.h"
 #include "simulator/monotonic_clock.h"
 
 namespace pextor::bench {
 namespace {
 
+using win::ThrowIfFailed;
 using win::UniqueKernelHandle;
 
 UniqueKernelHandle NewEvent() {
   UniqueKernelHandle event(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-  if (!event) ThrowIfFailed(HRESULT_FROM_WIN32(::GetLastError()), "CreateEvent");
+  if (!event) throw win::LastWin32Error("CreateEvent");
   return event;
 }
 
@@ -30,7 +32,7 @@ class HaltCaller {
     ThrowIfFailed(::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &focuser, &marshalled_),
                   "CoMarshalInterThreadInterfaceInStream");
     thread_.reset(::CreateThread(nullptr, 0, &HaltCaller::Run, this, 0, nullptr));
-    if (!thread_) ThrowIfFailed(HRESULT_FROM_WIN32(::GetLastError()), "CreateThread");
+    if (!thread_) throw win::LastWin32Error("CreateThread");
   }
   ~HaltCaller() {
     quit_ = true;

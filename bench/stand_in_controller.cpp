@@ -3,6 +3,8 @@
 #include <string>
 
 #include "bench_failure.h"
+#include "platform/windows/wide_text.h"
+#include "platform/windows/win32_error.h"
 
 namespace pextor::bench {
 namespace {
@@ -20,24 +22,16 @@ std::wstring LibraryNextToProgram() {
 
 StandInController::StandInController() {
   const std::wstring path = LibraryNextToProgram();
-  library_ = ::LoadLibraryW(path.c_str());
-  if (library_ == nullptr) {
-    ThrowIfFailed(HRESULT_FROM_WIN32(::GetLastError()),
-                  "LoadLibrary(" + Narrow(path.c_str()) + ")");
-  }
+  library_.reset(::LoadLibraryW(path.c_str()));
+  if (!library_) throw win::LastWin32Error("LoadLibrary(" + win::ToUtf8(path) + ")");
   forward_ = Find("PEXTOR_FocuserForward");
   reverse_ = Find("PEXTOR_FocuserReverse");
   off_ = Find("PEXTOR_FocuserOff");
 }
 
-StandInController::~StandInController() { ::FreeLibrary(library_); }
-
 StandInController::Command StandInController::Find(const char* name) const {
-  const FARPROC found = ::GetProcAddress(library_, name);
-  if (found == nullptr) {
-    ::FreeLibrary(library_);
-    throw BenchFailure(std::string("the stand-in library has no ") + name);
-  }
+  const FARPROC found = ::GetProcAddress(library_.get(), name);
+  if (found == nullptr) throw BenchFailure(std::string("the stand-in library has no ") + name);
   return reinterpret_cast<Command>(reinterpret_cast<void*>(found));
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "platform/windows/unique_handles.h"
+
 namespace pextor::bench {
 
 // The stand-in controller library next to this program, called directly for the baseline.
@@ -8,7 +10,6 @@ namespace pextor::bench {
 class StandInController {
  public:
   StandInController();
-  ~StandInController();
   StandInController(const StandInController&) = delete;
   StandInController& operator=(const StandInController&) = delete;
 
@@ -20,7 +21,7 @@ class StandInController {
   using Command = int(WINAPI*)();
   Command Find(const char* name) const;
 
-  HMODULE library_ = nullptr;
+  win::UniqueModule library_;
   Command forward_ = nullptr;
   Command reverse_ = nullptr;
   Command off_ = nullptr;

@@ -121,7 +121,7 @@ Outcome CallByName(IDispatch& object, const wchar_t* name, WORD flags,
   outcome.hr =
       InvokeByName(object, name, flags, arguments, result != nullptr ? result : &ignored, &info);
   outcome.scode = info.scode;
-  outcome.description = Text(info.bstrDescription);
+  outcome.description = WideText(info.bstrDescription);
   for (VARIANT& argument : arguments) ::VariantClear(&argument);
   return outcome;
 }

@@ -6,10 +6,10 @@
 
 namespace pextor::component {
 
-BSTR AllocBstr(std::string_view utf8) {
+win::UniqueBstr AllocBstr(std::string_view utf8) {
   const std::wstring wide = win::ToWide(utf8);
-  BSTR made = ::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-  if (made == nullptr) throw std::bad_alloc();
+  win::UniqueBstr made(::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
+  if (!made) throw std::bad_alloc();
   return made;
 }
 

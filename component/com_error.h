@@ -15,9 +15,9 @@ HRESULT HResultOfErrorNumber(std::int32_t number) noexcept;
 // (source, description, iid). Call only from a catch block.
 HRESULT FailureOfCurrentException(REFIID iid) noexcept;
 
-// Runs body; S_OK, or whatever it throws converted for iid.
+// The HRESULT of running body: S_OK, or whatever it throws converted for iid.
 template <typename Body>
-HRESULT Guarded(REFIID iid, Body&& body) noexcept {
+HRESULT HResultOf(REFIID iid, Body&& body) noexcept {
   try {
     body();
     return S_OK;

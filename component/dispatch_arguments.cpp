@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/windows/unique_handles.h"
+
 namespace pextor::component {
 
 namespace {
@@ -127,49 +129,21 @@ HRESULT CheckAgainst(const FUNCDESC& function, const DISPPARAMS& params,
   return S_OK;
 }
 
-class FuncDescHolder {
- public:
-  FuncDescHolder(ITypeInfo& info, FUNCDESC* desc) noexcept : info_(info), desc_(desc) {}
-  ~FuncDescHolder() { info_.ReleaseFuncDesc(desc_); }
-  FuncDescHolder(const FuncDescHolder&) = delete;
-  FuncDescHolder& operator=(const FuncDescHolder&) = delete;
-  const FUNCDESC& operator*() const noexcept { return *desc_; }
-
- private:
-  ITypeInfo& info_;
-  FUNCDESC* desc_;
-};
-
-class TypeAttrHolder {
- public:
-  TypeAttrHolder(ITypeInfo& info, TYPEATTR* attr) noexcept : info_(info), attr_(attr) {}
-  ~TypeAttrHolder() { info_.ReleaseTypeAttr(attr_); }
-  TypeAttrHolder(const TypeAttrHolder&) = delete;
-  TypeAttrHolder& operator=(const TypeAttrHolder&) = delete;
-  const TYPEATTR& operator*() const noexcept { return *attr_; }
-
- private:
-  ITypeInfo& info_;
-  TYPEATTR* attr_;
-};
-
 // The member's checks, looked up in vtableInfo and then in its bases.
 HRESULT CheckMember(ITypeInfo& vtableInfo, DISPID member, WORD flags, const DISPPARAMS& params,
                     UINT* argumentError) noexcept {
-  TYPEATTR* attr = nullptr;
-  if (FAILED(vtableInfo.GetTypeAttr(&attr))) return S_OK;
-  const TypeAttrHolder typeAttr(vtableInfo, attr);
-  for (UINT i = 0; i < (*typeAttr).cFuncs; ++i) {
-    FUNCDESC* desc = nullptr;
-    if (FAILED(vtableInfo.GetFuncDesc(i, &desc))) continue;
-    const FuncDescHolder function(vtableInfo, desc);
-    if ((*function).memid != member || ((*function).invkind & flags) == 0) continue;
+  win::UniqueTypeAttr typeAttr;
+  if (FAILED(vtableInfo.GetTypeAttr(typeAttr.put(vtableInfo)))) return S_OK;
+  for (UINT i = 0; i < typeAttr->cFuncs; ++i) {
+    win::UniqueFuncDesc function;
+    if (FAILED(vtableInfo.GetFuncDesc(i, function.put(vtableInfo)))) continue;
+    if (function->memid != member || (function->invkind & flags) == 0) continue;
     return CheckAgainst(*function, params, argumentError);
   }
   // Inherited members are described by the base interface's type information.
   HREFTYPE baseType = 0;
   Microsoft::WRL::ComPtr<ITypeInfo> base;
-  if ((*typeAttr).cImplTypes == 0 || FAILED(vtableInfo.GetRefTypeOfImplType(0, &baseType)) ||
+  if (typeAttr->cImplTypes == 0 || FAILED(vtableInfo.GetRefTypeOfImplType(0, &baseType)) ||
       FAILED(vtableInfo.GetRefTypeInfo(baseType, &base))) {
     return S_OK;
   }

@@ -2,25 +2,23 @@
 #include <windows.h>
 #include <oaidl.h>
 
-#include <atomic>
 #include <initializer_list>
 #include <vector>
 
 #include "dual_dispatch.h"
-#include "module.h"
+#include "ref_counted.h"
 #include "type_info.h"
 
 namespace pextor::component {
 
 // IUnknown, IDispatch and ISupportErrorInfo of an object of this component whose dual
 // interface is Interface. The IDispatch is driven by Interface's type information, so it
-// answers the names of Interface and of every interface Interface derives from. The object
-// holds the module while it lives.
+// answers the names of Interface and of every interface Interface derives from.
 template <typename Interface>
-class DualObject : public Interface, public ISupportErrorInfo {
+class DualObject : public RefCounted<Interface, ISupportErrorInfo> {
  public:
-  // IUnknown: IUnknown, IDispatch and the interfaces given at construction are one and
-  // the same pointer.
+  // IUnknown (AddRef and Release from RefCounted): IUnknown, IDispatch and the interfaces
+  // given at construction are one and the same pointer.
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || Answers(iid)) {
@@ -31,14 +29,8 @@ class DualObject : public Interface, public ISupportErrorInfo {
       *object = nullptr;
       return E_NOINTERFACE;
     }
-    AddRef();
+    this->AddRef();
     return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG remaining = --references_;
-    if (remaining == 0) delete this;
-    return remaining;
   }
 
   // IDispatch
@@ -65,7 +57,7 @@ class DualObject : public Interface, public ISupportErrorInfo {
   // Interface's, whose type information drives the IDispatch. Throws ErrorRecord.
   explicit DualObject(std::initializer_list<IID> interfaces)
       : interfaces_(interfaces), typeInfo_(LoadDualTypeInfo(interfaces_.back())) {}
-  virtual ~DualObject() = default;
+  ~DualObject() override = default;
   DualObject(const DualObject&) = delete;
   DualObject& operator=(const DualObject&) = delete;
 
@@ -77,8 +69,6 @@ class DualObject : public Interface, public ISupportErrorInfo {
     return false;
   }
 
-  ModuleLock moduleLock_;
-  std::atomic<ULONG> references_{1};
   std::vector<IID> interfaces_;
   DualTypeInfo typeInfo_;
 };

@@ -30,7 +30,7 @@ FocuserObject::FocuserObject() : DualObject({IID__Focuser, IID__FocuserV3}), foc
 
 HRESULT FocuserObject::Create(REFIID iid, void** object) noexcept {
   FocuserObject* created = nullptr;
-  const HRESULT hr = Guarded(IID__Focuser, [&] { created = new FocuserObject(); });
+  const HRESULT hr = HResultOf(IID__Focuser, [&] { created = new FocuserObject(); });
   if (FAILED(hr)) return hr;
   const HRESULT query = created->QueryInterface(iid, object);
   created->Release();
@@ -40,12 +40,12 @@ HRESULT FocuserObject::Create(REFIID iid, void** object) noexcept {
 template <typename Out, typename Read>
 HRESULT FocuserObject::Get(Out* out, Read&& read, REFIID iid) noexcept {
   if (out == nullptr) return PlainFailure(E_POINTER);
-  return Guarded(iid, [&] { *out = read(); });
+  return HResultOf(iid, [&] { *out = read(); });
 }
 
 template <typename Body>
 HRESULT FocuserObject::Run(Body&& body, REFIID iid) noexcept {
-  return Guarded(iid, body);
+  return HResultOf(iid, body);
 }
 
 template <typename Out, typename Read>
@@ -131,15 +131,15 @@ STDMETHODIMP FocuserObject::put_Connected(VARIANT_BOOL newVal) {
 }
 
 STDMETHODIMP FocuserObject::get_Description(BSTR* pVal) {
-  return GetV3(pVal, [&] { return AllocBstr(focuser_.Description()); });
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.Description()).release(); });
 }
 
 STDMETHODIMP FocuserObject::get_DriverInfo(BSTR* pVal) {
-  return GetV3(pVal, [&] { return AllocBstr(focuser_.DriverInfo()); });
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.DriverInfo()).release(); });
 }
 
 STDMETHODIMP FocuserObject::get_DriverVersion(BSTR* pVal) {
-  return GetV3(pVal, [&] { return AllocBstr(focuser_.DriverVersion()); });
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.DriverVersion()).release(); });
 }
 
 STDMETHODIMP FocuserObject::get_InterfaceVersion(SHORT* pVal) {
@@ -147,7 +147,7 @@ STDMETHODIMP FocuserObject::get_InterfaceVersion(SHORT* pVal) {
 }
 
 STDMETHODIMP FocuserObject::get_Name(BSTR* pVal) {
-  return GetV3(pVal, [&] { return AllocBstr(focuser_.Name()); });
+  return GetV3(pVal, [&] { return AllocBstr(focuser_.Name()).release(); });
 }
 
 STDMETHODIMP FocuserObject::get_SupportedActions(IDispatch** pVal) {
@@ -156,7 +156,8 @@ STDMETHODIMP FocuserObject::get_SupportedActions(IDispatch** pVal) {
 
 STDMETHODIMP FocuserObject::Action(BSTR ActionName, BSTR ActionParameters, BSTR* pVal) {
   return GetV3(pVal, [&] {
-    return AllocBstr(focuser_.Action(TextOfBstr(ActionName), TextOfBstr(ActionParameters)));
+    return AllocBstr(focuser_.Action(TextOfBstr(ActionName), TextOfBstr(ActionParameters)))
+        .release();
   });
 }
 
@@ -169,7 +170,8 @@ STDMETHODIMP FocuserObject::CommandBool(BSTR Command, VARIANT_BOOL Raw, VARIANT_
 }
 
 STDMETHODIMP FocuserObject::CommandString(BSTR Command, VARIANT_BOOL Raw, BSTR* pVal) {
-  return GetV3(pVal, [&] { return AllocBstr(focuser_.CommandString(TextOfBstr(Command), Raw)); });
+  return GetV3(
+      pVal, [&] { return AllocBstr(focuser_.CommandString(TextOfBstr(Command), Raw)).release(); });
 }
 
 STDMETHODIMP FocuserObject::Dispose() {

@@ -7,16 +7,20 @@
 #include <windows.h>
 #include <oleauto.h>
 
-#include <memory>
+#include <cwchar>
+#include <iterator>
 #include <string>
 #include <utility>
 
+#include "class_factory.h"
 #include "com_error.h"
 #include "component_ports.h"
 #include "module.h"
 #include "pextor_h.h"
-#include "platform/error_constants.h"
+#include "platform/windows/unique_handles.h"
 #include "platform/windows/wide_text.h"
+#include "platform/windows/win32_error.h"
+#include "product_identity.h"
 #include "registry_tree.h"
 #include "type_info.h"
 
@@ -24,7 +28,7 @@ namespace pextor::component {
 
 namespace {
 
-namespace ec = ErrorConstants;
+using win::ThrowIfFailed;
 
 #ifdef _WIN64
 constexpr wchar_t kPlatform[] = L"win64";
@@ -35,7 +39,6 @@ constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
 #endif
 // The standard marshaler for automation-compatible interfaces, driven by the type library.
 constexpr wchar_t kTypeLibMarshaler[] = L"{00020424-0000-0000-C000-000000000046}";
-constexpr wchar_t kTypeLibVersion[] = L"1.0";
 
 std::wstring GuidText(REFGUID guid) {
   wchar_t text[40] = {};
@@ -43,18 +46,21 @@ std::wstring GuidText(REFGUID guid) {
   return text;
 }
 
-struct BstrFree {
-  void operator()(BSTR text) const noexcept { ::SysFreeString(text); }
-};
-using UniqueBstr = std::unique_ptr<OLECHAR, BstrFree>;
-
 // The help string the type library gives the library (index -1) or one of its types.
 std::wstring HelpString(ITypeLib& library, INT index) {
-  BSTR text = nullptr;
-  ThrowIfFailed(library.GetDocumentation(index, nullptr, &text, nullptr, nullptr),
+  win::UniqueBstr text;
+  ThrowIfFailed(library.GetDocumentation(index, nullptr, text.put(), nullptr, nullptr),
                 "Reading the type library's help strings");
-  const UniqueBstr owned(text);
-  return owned ? std::wstring(owned.get()) : std::wstring();
+  return text ? std::wstring(text.get()) : std::wstring();
+}
+
+// The version the type library declares, as the registry writes it: "<major>.<minor>" in hex.
+std::wstring VersionText(ITypeLib& library) {
+  win::UniqueTLibAttr attr;
+  ThrowIfFailed(library.GetLibAttr(attr.put(library)), "Reading the type library's version");
+  wchar_t text[16] = {};
+  std::swprintf(text, std::size(text), L"%x.%x", attr->wMajorVerNum, attr->wMinorVerNum);
+  return text;
 }
 
 INT IndexOfType(ITypeLib& library, REFGUID guid) {
@@ -68,21 +74,23 @@ INT IndexOfType(ITypeLib& library, REFGUID guid) {
 }
 
 struct Keys {
-  std::wstring progId = win::ToWide(ec::DriverID);
+  explicit Keys(const std::wstring& version) : typeLibVersionText(version) {}
+  std::wstring typeLibVersionText;
+  std::wstring progId = win::ToWide(ProductIdentity::DriverID);
   std::wstring clsid = L"CLSID\\" + GuidText(CLSID_Focuser);
   std::wstring iface = L"Interface\\" + GuidText(IID__Focuser);
   std::wstring ifaceV3 = L"Interface\\" + GuidText(IID__FocuserV3);
   std::wstring ifaceList = L"Interface\\" + GuidText(IID__StringList);
   std::wstring typeLib = L"TypeLib\\" + GuidText(LIBID_PEXTOR);
-  std::wstring typeLibVersion = typeLib + L"\\" + kTypeLibVersion;
+  std::wstring typeLibVersion = typeLib + L"\\" + typeLibVersionText;
   std::wstring typeLibPlatform = typeLibVersion + L"\\0\\" + kPlatform;
 };
 
 void RegisterClasses(RegistryWrites& registry) {
-  const Keys keys;
+  const auto library = LoadComponentTypeLib();
+  const Keys keys(VersionText(*library.Get()));
   const std::wstring path = ModulePath().wstring();
   const std::wstring folder = ModulePath().parent_path().wstring();
-  const auto library = LoadComponentTypeLib();
   const std::wstring classText =
       HelpString(*library.Get(), IndexOfType(*library.Get(), CLSID_Focuser));
   const std::wstring libraryText = HelpString(*library.Get(), -1);
@@ -91,10 +99,10 @@ void RegisterClasses(RegistryWrites& registry) {
   registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid, L"", classText);
   registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\InprocServer32", L"", path);
   registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\InprocServer32", L"ThreadingModel",
-                     L"Apartment");
+                     kThreadingModel);
   registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\ProgID", L"", keys.progId);
   registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\TypeLib", L"", libid);
-  registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\Version", L"", kTypeLibVersion);
+  registry.WriteText(HKEY_CLASSES_ROOT, keys.clsid + L"\\Version", L"", keys.typeLibVersionText);
 
   registry.WriteText(HKEY_CLASSES_ROOT, keys.progId, L"", classText);
   registry.WriteText(HKEY_CLASSES_ROOT, keys.progId + L"\\CLSID", L"", GuidText(CLSID_Focuser));
@@ -112,12 +120,12 @@ void RegisterClasses(RegistryWrites& registry) {
     registry.WriteText(HKEY_CLASSES_ROOT, key + L"\\ProxyStubClsid", L"", kTypeLibMarshaler);
     registry.WriteText(HKEY_CLASSES_ROOT, key + L"\\ProxyStubClsid32", L"", kTypeLibMarshaler);
     registry.WriteText(HKEY_CLASSES_ROOT, key + L"\\TypeLib", L"", libid);
-    registry.WriteText(HKEY_CLASSES_ROOT, key + L"\\TypeLib", L"Version", kTypeLibVersion);
+    registry.WriteText(HKEY_CLASSES_ROOT, key + L"\\TypeLib", L"Version", keys.typeLibVersionText);
   }
 }
 
 void UnregisterClasses() {
-  const Keys keys;
+  const Keys keys(VersionText(*LoadComponentTypeLib().Get()));
   DeleteTree(HKEY_CLASSES_ROOT, keys.clsid);
   DeleteTree(HKEY_CLASSES_ROOT, keys.iface);
   DeleteTree(HKEY_CLASSES_ROOT, keys.ifaceV3);
@@ -134,8 +142,8 @@ void UnregisterClasses() {
 void RegisterInProfile() {
   ComponentPorts ports;
   const auto profile = ports.CreateProfileStore();
-  profile->ProfileDeviceType(ec::DeviceType);
-  profile->ProfileRegister(ec::DriverID, ec::DriverDescription);
+  profile->ProfileDeviceType(ProductIdentity::DeviceType);
+  profile->ProfileRegister(ProductIdentity::DriverID, ProductIdentity::Description);
 }
 
 }  // namespace
@@ -145,7 +153,7 @@ void RegisterInProfile() {
 namespace pc = pextor::component;
 
 STDAPI DllRegisterServer() {
-  return pc::Guarded(GUID_NULL, [] {
+  return pc::HResultOf(GUID_NULL, [] {
     // A registration that fails part-way takes back what it wrote: a class whose interface
     // is missing could still be created.
     pc::RegistryWrites written;
@@ -156,5 +164,5 @@ STDAPI DllRegisterServer() {
 }
 
 STDAPI DllUnregisterServer() {
-  return pc::Guarded(GUID_NULL, [] { pc::UnregisterClasses(); });
+  return pc::HResultOf(GUID_NULL, [] { pc::UnregisterClasses(); });
 }

@@ -93,7 +93,7 @@ void RegistryWrites::WriteText(HKEY root, const std::wstring& path, const std::w
   const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
   status = ::RegSetValueExW(key.get(), valueName, 0, REG_SZ,
                             reinterpret_cast<const BYTE*>(text.c_str()), bytes);
-  if (status != ERROR_SUCCESS) throw win::Win32Error(status, failed);
+  win::ThrowIfWin32Error(status, failed);
 }
 
 void DeleteTree(HKEY root, const std::wstring& path) {

@@ -1,16 +1,17 @@
 #include "string_enumerator.h"
 
-#include <atomic>
 #include <new>
+#include <vector>
 
 #include "bstr_text.h"
-#include "module.h"
+#include "platform/windows/unique_handles.h"
+#include "ref_counted.h"
 
 namespace pextor::component {
 
 namespace {
 
-class StringEnumerator final : public IEnumVARIANT {
+class StringEnumerator final : public RefCounted<IEnumVARIANT> {
  public:
   StringEnumerator(std::shared_ptr<const StringList> list, std::int32_t next)
       : list_(std::move(list)), next_(next) {}
@@ -25,31 +26,28 @@ class StringEnumerator final : public IEnumVARIANT {
     AddRef();
     return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG remaining = --references_;
-    if (remaining == 0) delete this;
-    return remaining;
-  }
 
   // S_OK when all count items were delivered, S_FALSE when the list ended before.
   STDMETHODIMP Next(ULONG count, VARIANT* items, ULONG* fetched) override {
     if (fetched != nullptr) *fetched = 0;
     if (count == 0) return S_OK;
     if (items == nullptr || (count > 1 && fetched == nullptr)) return E_INVALIDARG;
-    ULONG delivered = 0;
+    // All or nothing: the texts are made first and handed out only when all could be.
+    std::vector<win::UniqueBstr> texts;
     try {
-      for (; delivered < count && next_ < list_->Count(); ++delivered, ++next_) {
-        ::VariantInit(&items[delivered]);
-        items[delivered].bstrVal = AllocBstr(list_->Item(next_));
-        items[delivered].vt = VT_BSTR;
+      for (std::int32_t at = next_; texts.size() < count && at < list_->Count(); ++at) {
+        texts.push_back(AllocBstr(list_->Item(at)));
       }
     } catch (...) {
-      // All or nothing: what was filled in is given back.
-      for (ULONG i = 0; i < delivered; ++i) ::VariantClear(&items[i]);
-      next_ -= static_cast<std::int32_t>(delivered);
       return E_OUTOFMEMORY;
     }
+    const auto delivered = static_cast<ULONG>(texts.size());
+    for (ULONG i = 0; i < delivered; ++i) {
+      ::VariantInit(&items[i]);
+      items[i].bstrVal = texts[i].release();
+      items[i].vt = VT_BSTR;
+    }
+    next_ += static_cast<std::int32_t>(delivered);
     if (fetched != nullptr) *fetched = delivered;
     return delivered == count ? S_OK : S_FALSE;
   }
@@ -76,10 +74,8 @@ class StringEnumerator final : public IEnumVARIANT {
   }
 
  private:
-  ~StringEnumerator() = default;
+  ~StringEnumerator() override = default;
 
-  ModuleLock moduleLock_;
-  std::atomic<ULONG> references_{1};
   std::shared_ptr<const StringList> list_;
   std::int32_t next_;
 };

@@ -19,19 +19,19 @@ ComPtr<IDispatch> StringListObject::Make(StringList list) {
 
 STDMETHODIMP StringListObject::get_Count(LONG* pVal) {
   if (pVal == nullptr) return PlainFailure(E_POINTER);
-  return Guarded(IID__StringList, [&] { *pVal = list_->Count(); });
+  return HResultOf(IID__StringList, [&] { *pVal = list_->Count(); });
 }
 
 STDMETHODIMP StringListObject::get_Item(LONG Index, BSTR* pVal) {
   if (pVal == nullptr) return PlainFailure(E_POINTER);
   *pVal = nullptr;
-  return Guarded(IID__StringList, [&] { *pVal = AllocBstr(list_->Item(Index)); });
+  return HResultOf(IID__StringList, [&] { *pVal = AllocBstr(list_->Item(Index)).release(); });
 }
 
 STDMETHODIMP StringListObject::_NewEnum(IUnknown** pVal) {
   if (pVal == nullptr) return PlainFailure(E_POINTER);
   *pVal = nullptr;
-  return Guarded(IID__StringList, [&] { *pVal = MakeStringEnumerator(list_).Detach(); });
+  return HResultOf(IID__StringList, [&] { *pVal = MakeStringEnumerator(list_).Detach(); });
 }
 
 }  // namespace pextor::component

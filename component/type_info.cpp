@@ -1,18 +1,12 @@
 #include "type_info.h"
 
-#include <string>
-
 #include "module.h"
-#include "platform/error_constants.h"
+#include "platform/windows/win32_error.h"
 
 namespace pextor::component {
 
 using Microsoft::WRL::ComPtr;
-
-void ThrowIfFailed(HRESULT hr, const char* what) {
-  if (SUCCEEDED(hr)) return;
-  throw ErrorConstants::MakeError(static_cast<std::int32_t>(hr), std::string(what) + " failed");
-}
+using win::ThrowIfFailed;
 
 ComPtr<ITypeLib> LoadComponentTypeLib() {
   ComPtr<ITypeLib> library;

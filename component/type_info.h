@@ -17,7 +17,4 @@ struct DualTypeInfo {
 };
 DualTypeInfo LoadDualTypeInfo(REFIID iid);
 
-// Throws an ErrorRecord numbered hr when hr is a failure; what names the failed step.
-void ThrowIfFailed(HRESULT hr, const char* what);
-
 }  // namespace pextor::component

@@ -11,6 +11,8 @@
 
 #include "client/com_scope.h"
 #include "client/late_bound_object.h"
+#include "platform/windows/unique_handles.h"
+#include "platform/windows/win32_error.h"
 #include "simulated_controller.h"
 
 namespace {
@@ -60,19 +62,19 @@ class SecondApartment {
  public:
   SecondApartment(IDispatch* object, const demo::SimulatedController& controller, DWORD haltAfterMs)
       : controller_(controller), haltAfterMs_(haltAfterMs) {
-    if (FAILED(::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, object, &stream_))) {
-      throw std::runtime_error("cannot marshal the object to a second apartment");
-    }
-    thread_ = ::CreateThread(nullptr, 0, &SecondApartment::Run, this, 0, nullptr);
+    pextor::win::ThrowIfFailed(
+        ::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, object, &stream_),
+        "Marshalling the object to a second apartment");
+    thread_.reset(::CreateThread(nullptr, 0, &SecondApartment::Run, this, 0, nullptr));
+    if (!thread_) throw pextor::win::LastWin32Error("Starting the second apartment's thread");
   }
   // Serves this apartment's messages (the proxy's release) until the thread has ended.
   ~SecondApartment() {
-    while (::MsgWaitForMultipleObjects(1, &thread_, FALSE, INFINITE, QS_ALLINPUT) !=
-           WAIT_OBJECT_0) {
+    const HANDLE thread = thread_.get();
+    while (::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
       MSG message;
       while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     }
-    ::CloseHandle(thread_);
   }
   SecondApartment(const SecondApartment&) = delete;
   SecondApartment& operator=(const SecondApartment&) = delete;
@@ -106,7 +108,7 @@ class SecondApartment {
   const demo::SimulatedController& controller_;
   DWORD haltAfterMs_;
   IStream* stream_ = nullptr;
-  HANDLE thread_ = nullptr;
+  pextor::win::UniqueKernelHandle thread_;
 };
 
 int Session() {

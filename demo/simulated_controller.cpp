@@ -2,22 +2,23 @@
 
 #include <stdexcept>
 
+#include "platform/windows/win32_error.h"
+
 namespace demo {
 
 SimulatedController::SimulatedController(const std::filesystem::path& componentFolder)
     : library_(::LoadLibraryW((componentFolder / L"PellanvordPEXTOR_DLL.dll").c_str())) {
   if (!library_) {
-    throw std::runtime_error("cannot load PellanvordPEXTOR_DLL.dll from the component's folder");
+    throw pextor::win::LastWin32Error(
+        "cannot load PellanvordPEXTOR_DLL.dll from the component's folder");
   }
   position_ = Find("PEXTOR_Status");
   focuserStatus_ = Find("PEXTOR_FocuserStatus");
   ledStatus_ = Find("PEXTOR_LEDStatus");
 }
 
-SimulatedController::~SimulatedController() { ::FreeLibrary(library_); }
-
 SimulatedController::StatusFunction SimulatedController::Find(const char* name) const {
-  const FARPROC function = ::GetProcAddress(library_, name);
+  const FARPROC function = ::GetProcAddress(library_.get(), name);
   if (!function) throw std::runtime_error(std::string("the stand-in has no ") + name);
   return reinterpret_cast<StatusFunction>(reinterpret_cast<void*>(function));
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/windows/unique_handles.h"
+
 namespace demo {
 
 // What the stand-in controller library says about its virtual motor. It is loaded by full
@@ -12,7 +14,6 @@ namespace demo {
 class SimulatedController {
  public:
   explicit SimulatedController(const std::filesystem::path& componentFolder);
-  ~SimulatedController();
   SimulatedController(const SimulatedController&) = delete;
   SimulatedController& operator=(const SimulatedController&) = delete;
 
@@ -23,7 +24,7 @@ class SimulatedController {
   using StatusFunction = int(WINAPI*)();
   StatusFunction Find(const char* name) const;
 
-  HMODULE library_;
+  pextor::win::UniqueModule library_;
   StatusFunction position_;
   StatusFunction focuserStatus_;
   StatusFunction ledStatus_;

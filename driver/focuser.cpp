@@ -26,8 +26,8 @@ Focuser::Focuser(DriverPorts& ports, MotorGate& gate)
       m_Util(ports.CreateDriverUtil()),
       m_DriverProfile(ports.CreateProfileStore()),
       m_Controller(ports.CreateController()) {
-  m_DriverProfile->ProfileDeviceType(ec::DeviceType);
-  m_DriverProfile->ProfileRegister(ec::DriverID, ec::DriverDescription);
+  m_DriverProfile->ProfileDeviceType(id::DeviceType);
+  m_DriverProfile->ProfileRegister(id::DriverID, id::Description);
   m_Linked = kFalse16;
   m_Moving = kFalse16;
 }
@@ -118,7 +118,7 @@ void Focuser::Move(std::int32_t Position) {
 
 void Focuser::SetupDialog() {
   const MotorGate::Pass pass = m_Gate.Enter(MotorGate::Activity::SetupDialog, "Method SetupDialog");
-  const SetupDialogResult result = m_Ports.ShowSetupDialog(ec::DriverID);
+  const SetupDialogResult result = m_Ports.ShowSetupDialog(id::DriverID);
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
   try {
     // The LED step is a sequence of one command, after the dialog has closed.
@@ -173,7 +173,7 @@ std::string Focuser::CommandString(std::string_view, Bool16) {
 void Focuser::Dispose() {}
 
 std::int16_t Focuser::ReadSetting(std::string_view name) {
-  return st::ReadSettingInt(*m_DriverProfile, ec::DriverID, name);
+  return st::ReadSettingInt(*m_DriverProfile, id::DriverID, name);
 }
 
 void Focuser::StopAfterFailedMove(std::int16_t led) noexcept {

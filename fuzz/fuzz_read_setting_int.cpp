@@ -28,7 +28,7 @@ class MemoryStore : public ProfileStore {
   std::string ProfileRead(std::string_view id, std::string_view name,
                           std::string_view subKey) override {
     ++reads;
-    if (id != ErrorConstants::DriverID || !subKey.empty()) {
+    if (id != ProductIdentity::DriverID || !subKey.empty()) {
       fuzzing::Fail("read outside the driver's own key", name);
     }
     if (failing) throw StoreFailure();
@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string separator = UserDecimalSeparator();
   if (separator.size() != 1) Fail("locale separator the model does not know: " + separator, text);
 
-  const auto read = [&] { return settings::ReadSettingInt(store, ErrorConstants::DriverID, name); };
+  const auto read = [&] {
+    return settings::ReadSettingInt(store, ProductIdentity::DriverID, name);
+  };
   if (store.failing) {
     // The store's own error reaches the caller unchanged.
     const ErrorRecord expected = MemoryStore::StoreFailure();

@@ -4,13 +4,11 @@
 #include <string_view>
 
 #include "platform/error_record.h"
+#include "product_identity.h"
 
 // Error numbers and message texts of the driver, in one place.
 namespace pextor::ErrorConstants {
 
-inline constexpr std::string_view DriverID = "PEXTOR.Focuser";
-inline constexpr std::string_view DriverDescription = "Pellanvord PEXTOR Focus Motor Controller";
-inline constexpr std::string_view DeviceType = "Focuser";
 inline constexpr std::string_view ErrSource = "ASCOM Focuser Driver for Pellanvord PEXTOR";
 
 inline constexpr std::int32_t ErrNotImplemented = static_cast<std::int32_t>(0x80040400u);
@@ -108,7 +106,7 @@ inline constexpr std::string_view MsgSettingNotACheckBoxValue =
 // it starts from its first values where a value is absent.
 inline std::string SettingDeleteRemedy(std::string_view name) {
   return "Delete the value \"" + std::string(name) + "\" under Focuser Drivers\\" +
-         std::string(DriverID) +
+         std::string(ProductIdentity::DriverID) +
          " in the ASCOM profile, then open the driver's setup dialog and press OK.";
 }
 inline std::string TheSetting(std::string_view name) {

@@ -70,7 +70,7 @@ void frmSetup::LoadSettings() {
   m_View->MakeTopmost();
 
   if (!m_Profile) m_Profile = m_Ports->CreateProfileStore();
-  m_Profile->ProfileDeviceType(ec::DeviceType);
+  m_Profile->ProfileDeviceType(ProductIdentity::DeviceType);
 
   std::string speed = Read(st::SettingSpeed);
   m_View->SetMotorSpeedText(speed.empty() ? "255" : speed);

@@ -7,7 +7,7 @@ namespace pextor::win {
 
 ProfileMutexLock::ProfileMutexLock()
     : mutex_(::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex")) {
-  if (!mutex_) throw Win32Error(::GetLastError(), "Profile store: cannot open ASCOMProfileMutex");
+  if (!mutex_) throw LastWin32Error("Profile store: cannot open ASCOMProfileMutex");
   const DWORD result = ::WaitForSingleObject(mutex_.get(), kProfileMutexTimeoutMs);
   if (result == WAIT_TIMEOUT) throw ErrorConstants::ProfileBusy(kProfileMutexTimeoutMs / 1000);
   if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED) {

@@ -27,7 +27,7 @@ win::UniqueKey CreateKey(const std::string& driverKey, const std::string& whatFa
   const LSTATUS status =
       ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, FullPath(driverKey).c_str(), 0, nullptr, 0,
                         KEY_SET_VALUE | kProfileView, nullptr, key.put(), nullptr);
-  if (status != ERROR_SUCCESS) throw win::Win32Error(static_cast<DWORD>(status), whatFailed);
+  win::ThrowIfWin32Error(status, whatFailed);
   return key;
 }
 
@@ -36,7 +36,7 @@ void SetText(HKEY key, const wchar_t* name, std::string_view value, const std::s
   const auto bytes = static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t));
   const LSTATUS status =
       ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()), bytes);
-  if (status != ERROR_SUCCESS) throw win::Win32Error(static_cast<DWORD>(status), whatFailed);
+  win::ThrowIfWin32Error(status, whatFailed);
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ std::string RegistryProfileStore::ProfileRead(std::string_view driverId, std::st
   LSTATUS status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, FullPath(driverKey).c_str(), 0,
                                    KEY_QUERY_VALUE | kProfileView, key.put());
   if (status == ERROR_FILE_NOT_FOUND) return {};
-  if (status != ERROR_SUCCESS) throw win::Win32Error(static_cast<DWORD>(status), whatFailed);
+  win::ThrowIfWin32Error(status, whatFailed);
 
   // The value may grow between the size query and the read (another process writing).
   DWORD bytes = 0;
@@ -89,7 +89,7 @@ std::string RegistryProfileStore::ProfileRead(std::string_view driverId, std::st
                             buffer.data(), &bytes);
   } while (status == ERROR_MORE_DATA);
   if (status == ERROR_FILE_NOT_FOUND) return {};
-  if (status != ERROR_SUCCESS) throw win::Win32Error(static_cast<DWORD>(status), whatFailed);
+  win::ThrowIfWin32Error(status, whatFailed);
   // A stored text ends at its first null, as the platform reads it: a value written with
   // trailing nulls (bytes counts them all) is the text before them.
   const std::wstring_view stored(buffer.data(), bytes / sizeof(wchar_t));

@@ -1,17 +1,17 @@
 #include "platform/windows/system_message.h"
 
+#include "platform/windows/unique_handles.h"
 #include "platform/windows/wide_text.h"
 
 namespace pextor::win {
 
 std::string SystemMessage(DWORD code, std::wstring_view insert) {
-  wchar_t* buffer = nullptr;
+  UniqueLocalMemory<wchar_t> buffer;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
   if (length == 0) return "Error " + std::to_string(code);
-  std::wstring text(buffer, length);
-  ::LocalFree(buffer);
+  std::wstring text(buffer.get(), length);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) {
     text.pop_back();
   }

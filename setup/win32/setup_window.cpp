@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_constants.h"
+#include "platform/windows/win32_error.h"
 #include "platform/windows/wide_text.h"
 #include "setup/win32/setup_control_ids.h"
 #include "setup/win32/setup_resource_ids.h"
@@ -107,10 +107,9 @@ void SetupWindow::ShowModal(HWND owner) {
                               &DialogProc, reinterpret_cast<LPARAM>(this));
   if (result == -1) {
     const DWORD error = GetLastError();
-    throw ErrorConstants::MakeError(
-        static_cast<std::int32_t>(HRESULT_FROM_WIN32(error)),
-        "SetupDialog The setup dialog could not be opened (Windows error " + std::to_string(error) +
-            ").");
+    throw win::HresultError(HRESULT_FROM_WIN32(error),
+                            "SetupDialog The setup dialog could not be opened (Windows error " +
+                                std::to_string(error) + ").");
   }
 }
 
@@ -139,10 +138,13 @@ void SetupWindow::OnInitDialog(HWND window) {
 }
 
 void SetupWindow::CreateControls() {
-  HDC screen = GetDC(m_Window);
-  const int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
-  const int dpiY = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(m_Window, screen);
+  int dpiX = 0;
+  int dpiY = 0;
+  {
+    const win::WindowDC screen(m_Window);
+    dpiX = GetDeviceCaps(screen.get(), LOGPIXELSX);
+    dpiY = GetDeviceCaps(screen.get(), LOGPIXELSY);
+  }
 
   RECT frame = {0, 0, ToPixels(kClientWidth, dpiX), ToPixels(kClientHeight, dpiY)};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(m_Window, GWL_STYLE)), FALSE,

@@ -1,9 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
-
+#include "platform/windows/unique_handles.h"
 #include "setup/frm_setup.h"
 #include "setup/setup_view.h"
 
@@ -40,16 +38,12 @@ class SetupWindow final : public SetupView {
   void CreateControls();
   HWND Control(int id) const;
 
-  struct BitmapDeleter {
-    void operator()(HBITMAP bitmap) const noexcept { DeleteObject(bitmap); }
-  };
-
   HINSTANCE m_Module;
   frmSetup& m_Presenter;
   const SetupSurroundings& m_Surroundings;
   HWND m_Window = nullptr;
   bool m_Ended = false;
-  std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter> m_Picture;
+  win::UniqueBitmap m_Picture;
 };
 
 }  // namespace pextor

@@ -79,18 +79,17 @@ class TestPorts final : public DriverPorts {
 class RobotThread {
  public:
   explicit RobotThread(const std::vector<std::string>& actions) : m_Actions(actions) {
-    m_Thread = CreateThread(nullptr, 0, &Main, this, 0, nullptr);
-    ok(m_Thread != nullptr, "the robot thread starts");
+    m_Thread.reset(CreateThread(nullptr, 0, &Main, this, 0, nullptr));
+    ok(static_cast<bool>(m_Thread), "the robot thread starts");
   }
   ~RobotThread() { Join(); }
   RobotThread(const RobotThread&) = delete;
   RobotThread& operator=(const RobotThread&) = delete;
 
   void Join() {
-    if (m_Thread == nullptr) return;
-    WaitForSingleObject(m_Thread, INFINITE);
-    CloseHandle(m_Thread);
-    m_Thread = nullptr;
+    if (!m_Thread) return;
+    WaitForSingleObject(m_Thread.get(), INFINITE);
+    m_Thread.reset();
   }
 
  private:
@@ -101,7 +100,7 @@ class RobotThread {
   }
 
   const std::vector<std::string>& m_Actions;
-  HANDLE m_Thread = nullptr;
+  win::UniqueKernelHandle m_Thread;
 };
 
 AppIdentity Identity(const std::string& folder = "C:\\windows") {
@@ -115,7 +114,7 @@ std::int32_t Show(TestPorts& ports, const AppIdentity& identity,
   RobotThread robot(actions);
   std::int32_t raised = 0;
   try {
-    RunSetupDialog(GetModuleHandleW(nullptr), identity, ports, ec::DriverID);
+    RunSetupDialog(GetModuleHandleW(nullptr), identity, ports, ProductIdentity::DriverID);
   } catch (const ErrorRecord& e) {
     raised = e.Number();
   }
@@ -236,9 +235,8 @@ int NoteOpenedPage(const wchar_t* path) {
   log.resize(length > 0 ? length - 1 : 0);
   std::ofstream(std::filesystem::path(log), std::ios::binary)
       << reinterpret_cast<const char*>(std::filesystem::path(path).u8string().c_str());
-  const HANDLE opened = CreateEventW(nullptr, FALSE, FALSE, kOpenedEvent);
-  SetEvent(opened);
-  CloseHandle(opened);
+  const win::UniqueKernelHandle opened(CreateEventW(nullptr, FALSE, FALSE, kOpenedEvent));
+  SetEvent(opened.get());
   return 0;
 }
 
@@ -289,7 +287,7 @@ void LoadFailuresCloseThenRaise() {
     ports.store.failOn = c.failOn;
     std::int32_t raised = 0;
     try {
-      RunSetupDialog(GetModuleHandleW(nullptr), Identity(), ports, ec::DriverID);
+      RunSetupDialog(GetModuleHandleW(nullptr), Identity(), ports, ProductIdentity::DriverID);
     } catch (const ErrorRecord& e) {
       raised = e.Number();
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "launcher/win32/launcher_control_ids.h"
+#include "platform/windows/unique_handles.h"
 #include "setup/win32/setup_control_ids.h"
 
 namespace pextor::test {
@@ -352,9 +353,8 @@ class Robot {
 
   // The program that shows the dialog sets the named event when it is ready for the user.
   bool Await(const std::string& name) {
-    const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, Widen(name).c_str());
-    const bool set = event != nullptr && WaitForSingleObject(event, 20000) == WAIT_OBJECT_0;
-    if (event != nullptr) CloseHandle(event);
+    const win::UniqueKernelHandle event(CreateEventW(nullptr, FALSE, FALSE, Widen(name).c_str()));
+    const bool set = event && WaitForSingleObject(event.get(), 20000) == WAIT_OBJECT_0;
     return ok(set, "the program set the event " + name);
   }
 

@@ -40,8 +40,8 @@ class ReadSettingIntTest : public ::testing::Test {
 TEST_F(ReadSettingIntTest, ConvertsTheStoredTextOfTheDriversOwnKey) {
   store.values["Speed"] = "2.5";
   store.values["Reversed"] = " 1";
-  EXPECT_EQ(ReadSettingInt(store, ec::DriverID, "Speed"), 2);
-  EXPECT_EQ(ReadSettingInt(store, ec::DriverID, "Reversed"), 1);
+  EXPECT_EQ(ReadSettingInt(store, ProductIdentity::DriverID, "Speed"), 2);
+  EXPECT_EQ(ReadSettingInt(store, ProductIdentity::DriverID, "Reversed"), 1);
   EXPECT_EQ(store.reads,
             (std::vector<std::string>{"PEXTOR.Focuser|Speed|", "PEXTOR.Focuser|Reversed|"}));
 }
@@ -76,24 +76,25 @@ TEST_F(ReadSettingIntTest, AValueThatCannotBeUsedNamesTheSettingAndTheRemedy) {
   for (const auto& c : cases) {
     store.values.clear();
     if (c.stored) store.values["Speed"] = *c.stored;
-    EXPECT_TRUE(pextor::testing::FailsWith([&] { ReadSettingInt(store, ec::DriverID, "Speed"); },
-                                           c.expected))
+    EXPECT_TRUE(pextor::testing::FailsWith(
+        [&] { ReadSettingInt(store, ProductIdentity::DriverID, "Speed"); }, c.expected))
         << c.what;
   }
 }
 
 TEST_F(ReadSettingIntTest, EachSettingIsNamedInItsOwnMessage) {
   for (const std::string name : {"Speed", "Reversed", "PWMFreq", "LEDEnabled"}) {
-    EXPECT_TRUE(pextor::testing::FailsWith([&] { ReadSettingInt(store, ec::DriverID, name); },
-                                           ec::SettingNotStored(name)));
+    EXPECT_TRUE(
+        pextor::testing::FailsWith([&] { ReadSettingInt(store, ProductIdentity::DriverID, name); },
+                                   ec::SettingNotStored(name)));
     EXPECT_NE(ec::SettingNotStored(name).Description().find("\"" + name + "\""), std::string::npos);
   }
 }
 
 TEST_F(ReadSettingIntTest, AFailureOfTheStorePassesThrough) {
   store.failure = ErrorRecord(0x80040402, "DriverHelper", "Registry access failed");
-  EXPECT_TRUE(pextor::testing::FailsWith([&] { ReadSettingInt(store, ec::DriverID, "Speed"); },
-                                         *store.failure));
+  EXPECT_TRUE(pextor::testing::FailsWith(
+      [&] { ReadSettingInt(store, ProductIdentity::DriverID, "Speed"); }, *store.failure));
 }
 
 }  // namespace

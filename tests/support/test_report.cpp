@@ -22,8 +22,8 @@ void Print(const std::string& text) {
   }
 }
 
-std::vector<Case>& Cases() {
-  static std::vector<Case> cases;
+std::vector<RegisteredCase>& Cases() {
+  static std::vector<RegisteredCase> cases;
   return cases;
 }
 
@@ -82,7 +82,7 @@ CaseRegistrar::CaseRegistrar(const char* name, const char* file, int line,
 }
 
 void RunCases() {
-  for (const Case& c : Cases()) {
+  for (const RegisteredCase& c : Cases()) {
     try {
       c.body();
     } catch (const std::exception& e) {

@@ -53,11 +53,15 @@ bool ReportEqual(const Actual& actual, const Expected& expected, const char* fil
       equal ? std::string() : what + ": got " + Show(actual) + ", expected " + Show(expected));
 }
 
+inline std::string Named(const char* text, const std::string& what = {}) {
+  return what.empty() ? text : what;
+}
+
 bool ReportHr(long expected, long actual, const char* file, int line, const std::string& what);
 
 // Cases that register themselves (PEXTOR_TEST_CASE) and run in order; an exception that
 // leaves a case is a failure at the case's place.
-struct Case {
+struct RegisteredCase {
   const char* name;
   const char* file;
   int line;
@@ -73,8 +77,11 @@ void RunCases();
 // ok() with the condition's own text as the message.
 #define ok_that(condition) \
   ::pextor::test::Report(static_cast<bool>(condition), __FILE__, __LINE__, #condition)
-#define ok_eq(actual, expected, what) \
-  ::pextor::test::ReportEqual((actual), (expected), __FILE__, __LINE__, (what))
+// Two values compared, both shown when they differ; named by the optional what, else by the
+// actual value's own text.
+#define ok_eq(actual, expected, ...)                                    \
+  ::pextor::test::ReportEqual((actual), (expected), __FILE__, __LINE__, \
+                              ::pextor::test::Named(#actual __VA_OPT__(, ) __VA_ARGS__))
 // An HRESULT compared with the expected one; both shown in hex when they differ.
 #define ok_hr(expected, actual) \
   ::pextor::test::ReportHr((expected), (actual), __FILE__, __LINE__, #actual)

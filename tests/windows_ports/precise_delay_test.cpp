@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "client/com_scope.h"
 #include "tests/support/test_report.h"
 #include "worker_thread.h"
 
@@ -164,12 +165,11 @@ PEXTOR_TEST_CASE(delay_serves_messages_posted_while_waiting) {
 PEXTOR_TEST_CASE(delay_serves_calls_from_another_apartment) {
   CallRecorder recorder;
   IStream* stream = nullptr;
-  ok_eq(::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &recorder, &stream), S_OK,
-        "::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &recorder, &stream)");
+  ok_eq(::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &recorder, &stream), S_OK);
   double callReturnedAt = -1;
   HRESULT callResult = E_FAIL;
   WorkerThread caller([&] {
-    ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const pextor::client::Apartment apartment(COINIT_MULTITHREADED);
     IDispatch* proxy = nullptr;
     if (SUCCEEDED(::CoGetInterfaceAndReleaseStream(stream, IID_IDispatch,
                                                    reinterpret_cast<void**>(&proxy)))) {
@@ -179,7 +179,6 @@ PEXTOR_TEST_CASE(delay_serves_calls_from_another_apartment) {
       callReturnedAt = NowMs();
       proxy->Release();
     }
-    ::CoUninitialize();
   });
   PreciseDelay delay;
   const double start = NowMs();
@@ -193,8 +192,8 @@ PEXTOR_TEST_CASE(delay_serves_calls_from_another_apartment) {
     ::ExitProcess(1);  // the thread still uses this frame; no clean way on
   }
   caller.Join();
-  ok_eq(callResult, S_OK, "callResult");
-  ok_eq(recorder.servedOnThread, ::GetCurrentThreadId(), "recorder.servedOnThread");
+  ok_eq(callResult, S_OK);
+  ok_eq(recorder.servedOnThread, ::GetCurrentThreadId());
   ok_that(recorder.servedAt > start);
   ok_that(callReturnedAt > start);
   ok_that(callReturnedAt < end - 100);  // the caller was not held until the delay ended
@@ -206,7 +205,7 @@ PEXTOR_TEST_CASE(quit_message_seen_while_waiting_is_kept_for_the_caller) {
   delay.UtilDelay(20);
   MSG message;
   ok_that(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0);
-  ok_eq(message.wParam, static_cast<WPARAM>(7), "message.wParam");
+  ok_eq(message.wParam, static_cast<WPARAM>(7));
 }
 
 // A message wait is begun only if it ends before the end of the message phase even when it
@@ -234,21 +233,19 @@ PEXTOR_TEST_CASE(message_waits_leave_room_for_the_lateness_seen) {
 // least; nothing lifts it above the most.
 PEXTOR_TEST_CASE(wake_lateness_rises_at_once_and_sinks_slowly) {
   pextor::WakeLateness lateness(4'000, 1'000, 50'000, 0.9995);
-  ok_eq(lateness.Us(), 4'000, "lateness.Us()");
+  ok_eq(lateness.Us(), 4'000);
   lateness.Observe(12'000);
-  ok_eq(lateness.Us(), 12'000, "lateness.Us()");
+  ok_eq(lateness.Us(), 12'000);
   lateness.Observe(100);
   ok_that(lateness.Us() > 11'000);  // one quiet call is no reason to trust the server again
   ok_that(lateness.Us() < 12'000);
   for (int i = 0; i < 20'000; ++i) lateness.Observe(100);
-  ok_eq(lateness.Us(), 1'000, "lateness.Us()");
+  ok_eq(lateness.Us(), 1'000);
   lateness.Observe(900'000);
-  ok_eq(lateness.Us(), 50'000, "lateness.Us()");
+  ok_eq(lateness.Us(), 50'000);
 
-  ok_eq(pextor::WakeLateness(0, 1'000, 50'000, 0.9995).Us(), 1'000,
-        "pextor::WakeLateness(0, 1'000, 50'000, 0.9995).Us()");
-  ok_eq(pextor::WakeLateness(80'000, 1'000, 50'000, 0.9995).Us(), 50'000,
-        "pextor::WakeLateness(80'000, 1'000, 50'000, 0.9995).Us()");
+  ok_eq(pextor::WakeLateness(0, 1'000, 50'000, 0.9995).Us(), 1'000);
+  ok_eq(pextor::WakeLateness(80'000, 1'000, 50'000, 0.9995).Us(), 50'000);
 }
 
 // Messages queued before a delay too short for a message call stay queued: such a delay

@@ -76,12 +76,10 @@ PEXTOR_TEST_CASE(written_text_reads_back_exactly) {
   };
   for (const auto& c : cases) {
     store.ProfileWrite(driver.Id(), c.name, c.value, "");
-    ok_eq(store.ProfileRead(driver.Id(), c.name, ""), c.value,
-          "store.ProfileRead(driver.Id(), c.name, \"\")");
+    ok_eq(store.ProfileRead(driver.Id(), c.name, ""), c.value);
   }
   store.ProfileWrite(driver.Id(), "Speed", "17", "");
-  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string("17"),
-        "store.ProfileRead(driver.Id(), \"Speed\", \"\")");
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string("17"));
 }
 
 PEXTOR_TEST_CASE(sub_key_is_a_key_below_the_driver) {
@@ -89,16 +87,12 @@ PEXTOR_TEST_CASE(sub_key_is_a_key_below_the_driver) {
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(driver.Id(), "Sub key");
   store.ProfileWrite(driver.Id(), "Speed", "9", "Extra");
-  ok_eq(store.ProfileRead(driver.Id(), "Speed", "Extra"), std::string("9"),
-        "store.ProfileRead(driver.Id(), \"Speed\", \"Extra\")");
-  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string(""),
-        "store.ProfileRead(driver.Id(), \"Speed\", \"\")");
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", "Extra"), std::string("9"));
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string(""));
   HKEY key = nullptr;
   ok_eq(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (driver.KeyPath() + L"\\Extra").c_str(), 0,
                         KEY_READ | KEY_WOW64_32KEY, &key),
-        ERROR_SUCCESS,
-        "::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (driver.KeyPath() + L\"\\\\Extra\").c_str(), 0, "
-        "KEY_READ | KEY_WOW64_32KEY, &key)");
+        ERROR_SUCCESS);
   if (key) ::RegCloseKey(key);
 }
 
@@ -106,9 +100,8 @@ PEXTOR_TEST_CASE(driver_key_lives_in_the_32_bit_view) {
   const ScratchDriver driver("View");
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(driver.Id(), "View");
-  ok_eq(OpenInView(driver, KEY_WOW64_32KEY), ERROR_SUCCESS, "OpenInView(driver, KEY_WOW64_32KEY)");
-  ok_eq(OpenInView(driver, KEY_WOW64_64KEY), ERROR_FILE_NOT_FOUND,
-        "OpenInView(driver, KEY_WOW64_64KEY)");
+  ok_eq(OpenInView(driver, KEY_WOW64_32KEY), ERROR_SUCCESS);
+  ok_eq(OpenInView(driver, KEY_WOW64_64KEY), ERROR_FILE_NOT_FOUND);
 }
 
 PEXTOR_TEST_CASE(absent_value_or_key_reads_empty) {
@@ -116,14 +109,10 @@ PEXTOR_TEST_CASE(absent_value_or_key_reads_empty) {
   const ScratchDriver unknown("NeverRegistered");
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(registered.Id(), "Registered");
-  ok_eq(store.ProfileRead(registered.Id(), "Speed", ""), std::string(""),
-        "store.ProfileRead(registered.Id(), \"Speed\", \"\")");
-  ok_eq(store.ProfileRead(registered.Id(), "Speed", "NoSuchSubKey"), std::string(""),
-        "store.ProfileRead(registered.Id(), \"Speed\", \"NoSuchSubKey\")");
-  ok_eq(store.ProfileRead(unknown.Id(), "Speed", ""), std::string(""),
-        "store.ProfileRead(unknown.Id(), \"Speed\", \"\")");
-  ok_eq(OpenInView(unknown, KEY_WOW64_32KEY), ERROR_FILE_NOT_FOUND,
-        "OpenInView(unknown, KEY_WOW64_32KEY)");  // reading creates nothing
+  ok_eq(store.ProfileRead(registered.Id(), "Speed", ""), std::string(""));
+  ok_eq(store.ProfileRead(registered.Id(), "Speed", "NoSuchSubKey"), std::string(""));
+  ok_eq(store.ProfileRead(unknown.Id(), "Speed", ""), std::string(""));
+  ok_eq(OpenInView(unknown, KEY_WOW64_32KEY), ERROR_FILE_NOT_FOUND);  // reading creates nothing
 }
 
 PEXTOR_TEST_CASE(register_sets_the_description_every_time) {
@@ -134,8 +123,7 @@ PEXTOR_TEST_CASE(register_sets_the_description_every_time) {
   store.ProfileWrite(driver.Id(), "Speed", "5", "");
   store.ProfileRegister(driver.Id(), "Second");
   ok_that(DefaultValue(driver) == L"Second");
-  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string("5"),
-        "store.ProfileRead(driver.Id(), \"Speed\", \"\")");  // values survive
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string("5"));  // values survive
 }
 
 PEXTOR_TEST_CASE(denied_write_is_an_error_record) {
@@ -147,18 +135,15 @@ PEXTOR_TEST_CASE(denied_write_is_an_error_record) {
     store.ProfileWrite(driver.Id(), "Speed", "200", "");
     ok_that(!"ProfileWrite on a read-only key did not fail");
   } catch (const ErrorRecord& e) {
-    ok_eq(e.Number(), static_cast<std::int32_t>(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)),
-          "e.Number()");
-    ok_eq(e.Source(), std::string(pextor::ErrorConstants::ErrSource), "e.Source()");
+    ok_eq(e.Number(), static_cast<std::int32_t>(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)));
+    ok_eq(e.Source(), std::string(pextor::ErrorConstants::ErrSource));
     const std::string start =
         "Profile store: cannot write \"Speed\" under Focuser Drivers\\" + driver.Id() + ": ";
-    ok_eq(e.Description().substr(0, start.size()), start,
-          "e.Description().substr(0, start.size())");
+    ok_eq(e.Description().substr(0, start.size()), start);
     ok_that(e.Description().size() > start.size());  // the system's message follows
     std::printf("  (message: %s)\n", e.Description().c_str());
   }
-  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string(""),
-        "store.ProfileRead(driver.Id(), \"Speed\", \"\")");
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string(""));
   SetKeyAccess(driver, L"D:(A;;KA;;;WD)");  // so the key can be removed
 }
 
@@ -168,7 +153,7 @@ PEXTOR_TEST_CASE(store_without_device_type_fails) {
     store.ProfileRead("PEXTOR.Focuser", "Speed", "");
     ok_that(!"ProfileRead without a device type did not fail");
   } catch (const ErrorRecord& e) {
-    ok_eq(e.Source(), std::string(pextor::ErrorConstants::ErrSource), "e.Source()");
+    ok_eq(e.Source(), std::string(pextor::ErrorConstants::ErrSource));
   }
 }
 
@@ -190,7 +175,7 @@ PEXTOR_TEST_CASE(access_waits_for_the_profile_mutex) {
   });
   ::WaitForSingleObject(taken, INFINITE);
   store.ProfileWrite(driver.Id(), "Speed", "1", "");
-  ok_eq(static_cast<long>(released), 1L, "static_cast<long>(released)");
+  ok_eq(static_cast<long>(released), 1L);
   holder.Join();
   ::CloseHandle(taken);
 }
@@ -207,8 +192,7 @@ PEXTOR_TEST_CASE(abandoned_profile_mutex_counts_as_acquired) {
   }).Join();
   store.ProfileRegister(driver.Id(), "Abandoned");
   store.ProfileWrite(driver.Id(), "Speed", "3", "");
-  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string("3"),
-        "store.ProfileRead(driver.Id(), \"Speed\", \"\")");
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string("3"));
   ::CloseHandle(keep);
 }
 

@@ -79,8 +79,8 @@ PEXTOR_TEST_CASE(shared_controller_lets_one_call_at_a_time_through_from_every_th
       }));
     }
   }
-  ok_eq(binding.calls, static_cast<LONG>(kThreads * kRounds * 2), "binding.calls");
-  ok_eq(binding.overlaps, 0L, "binding.overlaps");
+  ok_eq(binding.calls, static_cast<LONG>(kThreads * kRounds * 2));
+  ok_eq(binding.overlaps, 0L);
 }
 
 PEXTOR_TEST_CASE(shared_controller_serves_a_call_made_from_inside_a_call_on_the_same_thread) {
@@ -95,9 +95,9 @@ PEXTOR_TEST_CASE(shared_controller_serves_a_call_made_from_inside_a_call_on_the_
     if (std::exchange(reentered, true)) return;
     inner->PEXTOR_FocuserOff();
   };
-  ok_eq(outer->PEXTOR_Open(), 1, "outer->PEXTOR_Open()");
+  ok_eq(outer->PEXTOR_Open(), 1);
   ok_that(reentered);
-  ok_eq(binding.calls, 2L, "binding.calls");
+  ok_eq(binding.calls, 2L);
 }
 
 }  // namespace pextor::test

@@ -67,12 +67,9 @@ PEXTOR_TEST_CASE(ports_hand_out_the_registry_store_and_the_delay) {
   HKEY key = nullptr;
   ok_eq(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0, KEY_READ | KEY_WOW64_32KEY,
                         &key),
-        ERROR_SUCCESS,
-        "::RegOpenKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0, KEY_READ | "
-        "KEY_WOW64_32KEY, &key)");
+        ERROR_SUCCESS);
   if (key) ::RegCloseKey(key);
-  ok_eq(store->ProfileRead(driver.Id(), "Speed", ""), std::string("42"),
-        "store->ProfileRead(driver.Id(), \"Speed\", \"\")");
+  ok_eq(store->ProfileRead(driver.Id(), "Speed", ""), std::string("42"));
 
   const auto util = ports.CreateDriverUtil();
   LARGE_INTEGER start, end, frequency;

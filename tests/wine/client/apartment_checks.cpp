@@ -91,39 +91,34 @@ struct TimerCall {
 }  // namespace
 
 void RunApartmentChecks() {
-  const Apartment apartment;
-  ok_hr(S_OK, apartment.Result());
-  ComPtr<IDispatch> focuser;
-  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
-  if (!focuser) return;
-  IDispatch& f = *focuser.Get();
-
-  // IsMoving, the refused calls, then Halt, whose motor-off reaches the controller at once.
-  CheckOneMove(f, 1500, 2, [&] {
-    SecondApartment second(f, 400, [](IDispatch& other) {
-      CheckMotorAndWindowRefused(other);
-      ok_hr(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
+  WithFocuser([&](IDispatch& f) {
+    // IsMoving, the refused calls, then Halt, whose motor-off reaches the controller at once.
+    CheckOneMove(f, 1500, 2, [&] {
+      SecondApartment second(f, 400, [](IDispatch& other) {
+        CheckMotorAndWindowRefused(other);
+        ok_hr(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
+      });
+      ok_hr(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(1500)}).hr);
+      second.Join();
     });
-    ok_hr(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(1500)}).hr);
-    second.Join();
-  });
 
-  // Link let is served: motor off, LED red, closed; the move ends as it always does.
-  CheckOneMove(f, -600, 2, [&] {
-    SecondApartment second(f, 200, [](IDispatch& other) {
-      ok_hr(S_OK, CallByName(other, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
+    // Link let is served: motor off, LED red, closed; the move ends as it always does.
+    CheckOneMove(f, -600, 2, [&] {
+      SecondApartment second(f, 200, [](IDispatch& other) {
+        ok_hr(S_OK, CallByName(other, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
+      });
+      ok_hr(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(-600)}).hr);
+      second.Join();
     });
-    ok_hr(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(-600)}).hr);
-    second.Join();
-  });
 
-  CheckOneMove(f, 300, 1, [&] {
-    TimerCall::focuser = &f;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &TimerCall::Fire);
-    ok_that(timer != 0);
-    ok_hr(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(300)}).hr);
-    ::KillTimer(nullptr, timer);
-    ok_that(TimerCall::fired);
+    CheckOneMove(f, 300, 1, [&] {
+      TimerCall::focuser = &f;
+      const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &TimerCall::Fire);
+      ok_that(timer != 0);
+      ok_hr(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(300)}).hr);
+      ::KillTimer(nullptr, timer);
+      ok_that(TimerCall::fired);
+    });
   });
 }
 

@@ -43,8 +43,8 @@ void CheckFailuresReachExcepInfo(IDispatch& focuser) {
     if (c.flags == DISPATCH_PROPERTYPUT) arguments.push_back(BoolArgument(true));
     ok_hr(DISP_E_EXCEPTION, InvokeByName(focuser, c.member, c.flags, arguments, &result, &info));
     ok_hr(c.scode, info.scode);
-    ok_that(Text(info.bstrSource) == kSource);
-    ok_that(Text(info.bstrDescription) == c.description);
+    ok_that(WideText(info.bstrSource) == kSource);
+    ok_that(WideText(info.bstrDescription) == c.description);
   }
 }
 
@@ -103,30 +103,26 @@ void CheckEarlyBound(IDispatch& dispatch) {
   ok_hr(S_OK, ::GetErrorInfo(0, &error));
   if (!error) return;
   GUID guid{};
-  BSTR source = nullptr;
-  BSTR description = nullptr;
+  win::UniqueBstr source;
+  win::UniqueBstr description;
   error->GetGUID(&guid);
-  error->GetSource(&source);
-  error->GetDescription(&description);
+  error->GetSource(source.put());
+  error->GetDescription(description.put());
   ok_that(IsEqualGUID(guid, IID__Focuser));
-  ok_that(Text(source) == kSource);
-  ok_that(Text(description) == L"Property Let TempComp is not implemented in this driver.");
-  ::SysFreeString(source);
-  ::SysFreeString(description);
+  ok_that(WideText(source.get()) == kSource);
+  ok_that(WideText(description.get()) ==
+          L"Property Let TempComp is not implemented in this driver.");
 }
 
 }  // namespace
 
 void RunDispatchChecks() {
-  const Apartment apartment;
-  ok_hr(S_OK, apartment.Result());
-  ComPtr<IDispatch> focuser;
-  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
-  if (!focuser) return;
-  CheckFailuresReachExcepInfo(*focuser.Get());
-  CheckArgumentsAreRefused(*focuser.Get());
-  CheckGoodCalls(*focuser.Get());
-  CheckEarlyBound(*focuser.Get());
+  WithFocuser([](IDispatch& focuser) {
+    CheckFailuresReachExcepInfo(focuser);
+    CheckArgumentsAreRefused(focuser);
+    CheckGoodCalls(focuser);
+    CheckEarlyBound(focuser);
+  });
 }
 
 }  // namespace pextor::test

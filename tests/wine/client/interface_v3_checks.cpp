@@ -56,11 +56,9 @@ const wchar_t* const kNewNames[] = {L"Connected",        L"Description",      L"
                                     L"CommandBool",      L"CommandString",    L"Dispose"};
 
 std::wstring NameOf(ITypeInfo& info, MEMBERID member) {
-  BSTR name = nullptr;
-  info.GetDocumentation(member, &name, nullptr, nullptr, nullptr);
-  const std::wstring text = Text(name);
-  ::SysFreeString(name);
-  return text;
+  win::UniqueBstr name;
+  info.GetDocumentation(member, name.put(), nullptr, nullptr, nullptr);
+  return WideText(name.get());
 }
 
 // The rich error info a failed early-bound call left: GUID and description.
@@ -69,21 +67,19 @@ void CheckErrorInfo(REFIID iid, const wchar_t* description) {
   ok_hr(S_OK, ::GetErrorInfo(0, &error));
   if (!error) return;
   GUID guid{};
-  BSTR source = nullptr;
-  BSTR text = nullptr;
+  win::UniqueBstr source;
+  win::UniqueBstr text;
   error->GetGUID(&guid);
-  error->GetSource(&source);
-  error->GetDescription(&text);
+  error->GetSource(source.put());
+  error->GetDescription(text.put());
   if (!ok_that(IsEqualGUID(guid, iid))) {
     wchar_t raiser[40] = {};
     ::StringFromGUID2(guid, raiser, 40);
     std::printf("     %ls raised by %ls\n", description, raiser);
   }
-  ok_that(Text(source) == kSource);
-  if (!ok_that(Text(text) == description))
-    std::printf("     description: %ls\n", Text(text).c_str());
-  ::SysFreeString(source);
-  ::SysFreeString(text);
+  ok_that(WideText(source.get()) == kSource);
+  if (!ok_that(WideText(text.get()) == description))
+    std::printf("     description: %ls\n", WideText(text.get()).c_str());
 }
 
 void CheckTypeLibrary(IDispatch& focuser) {
@@ -229,7 +225,8 @@ void CheckOldVtable(IDispatch& dispatch) {
 
 void CheckText(HRESULT hr, BSTR text, const wchar_t* expected) {
   ok_hr(S_OK, hr);
-  if (!ok_that(Text(text) == expected)) std::printf("     got \"%ls\"\n", Text(text).c_str());
+  if (!ok_that(WideText(text) == expected))
+    std::printf("     got \"%ls\"\n", WideText(text).c_str());
   ::SysFreeString(text);
 }
 
@@ -334,7 +331,7 @@ void CheckEmptyList(IDispatch& list) {
     ok_hr(DISP_E_EXCEPTION, InvokeByName(list, L"Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD,
                                          {Int32Argument(index)}, &item, &info));
     ok_hr(static_cast<HRESULT>(0x800A0009), info.scode);
-    ok_that(Text(info.bstrDescription) == L"Subscript out of range");
+    ok_that(WideText(info.bstrDescription) == L"Subscript out of range");
   }
   const ComPtr<IEnumVARIANT> walk = EnumeratorOf(list);
   if (!walk) return;
@@ -412,7 +409,9 @@ void CheckSecondApartment(IDispatch& focuser) {
   std::printf("second apartment\n");
   SecondApartment state;
   ok_hr(S_OK, ::CoMarshalInterThreadInterfaceInStream(IID__FocuserV3, &focuser, &state.marshalled));
-  HANDLE thread = ::CreateThread(nullptr, 0, RunSecondApartment, &state, 0, nullptr);
+  const win::UniqueKernelHandle owner(
+      ::CreateThread(nullptr, 0, RunSecondApartment, &state, 0, nullptr));
+  HANDLE thread = owner.get();
   if (!ok_that(thread != nullptr)) return;
   // The other apartment's calls come in as messages to this one.
   while (::MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
@@ -420,7 +419,6 @@ void CheckSecondApartment(IDispatch& focuser) {
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
   }
   ok_that(::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0);
-  ::CloseHandle(thread);
   ok_hr(S_OK, state.unmarshal);
   ok_that(state.version == 3);
   ok_that(state.connected == VARIANT_FALSE);
@@ -431,18 +429,15 @@ void CheckSecondApartment(IDispatch& focuser) {
 }  // namespace
 
 void RunInterfaceV3Checks() {
-  const Apartment apartment;
-  ok_hr(S_OK, apartment.Result());
-  ComPtr<IDispatch> focuser;
-  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
-  if (!focuser) return;
-  CheckTypeLibrary(*focuser.Get());
-  CheckOneDispatchForBothInterfaces(*focuser.Get());
-  CheckOldVtable(*focuser.Get());
-  CheckNewVtable(*focuser.Get());
-  CheckOptionalRaw(*focuser.Get());
-  CheckSupportedActions(*focuser.Get());
-  CheckSecondApartment(*focuser.Get());
+  WithFocuser([&](IDispatch& focuser) {
+    CheckTypeLibrary(focuser);
+    CheckOneDispatchForBothInterfaces(focuser);
+    CheckOldVtable(focuser);
+    CheckNewVtable(focuser);
+    CheckOptionalRaw(focuser);
+    CheckSupportedActions(focuser);
+    CheckSecondApartment(focuser);
+  });
 }
 
 }  // namespace pextor::test

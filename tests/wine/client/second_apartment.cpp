@@ -10,18 +10,18 @@ SecondApartment::SecondApartment(IDispatch& object, DWORD waitMilliseconds,
                                  std::function<void(IDispatch&)> body, HANDLE done)
     : wait_(waitMilliseconds), body_(std::move(body)), done_(done) {
   ok_hr(S_OK, ::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &object, &stream_));
-  thread_ = ::CreateThread(nullptr, 0, &Main, this, 0, nullptr);
-  ok_that(thread_ != nullptr);
+  thread_.reset(::CreateThread(nullptr, 0, &Main, this, 0, nullptr));
+  ok(static_cast<bool>(thread_), "the second apartment's thread starts");
 }
 
 SecondApartment::~SecondApartment() { Join(); }
 
 void SecondApartment::Join() {
-  if (thread_ == nullptr) return;
+  if (!thread_) return;
+  HANDLE thread = thread_.get();
   DWORD index = 0;
-  ok_hr(S_OK, ::CoWaitForMultipleHandles(0, 20000, 1, &thread_, &index));
-  ::CloseHandle(thread_);
-  thread_ = nullptr;
+  ok_hr(S_OK, ::CoWaitForMultipleHandles(0, 20000, 1, &thread, &index));
+  thread_.reset();
   ok_that(ran_);
 }
 

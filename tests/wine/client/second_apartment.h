@@ -31,7 +31,7 @@ class SecondApartment {
   std::function<void(IDispatch&)> body_;
   HANDLE done_;
   IStream* stream_ = nullptr;
-  HANDLE thread_ = nullptr;
+  win::UniqueKernelHandle thread_;
   bool ran_ = false;
 };
 

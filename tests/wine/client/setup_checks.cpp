@@ -86,8 +86,8 @@ void RunSetupReentryChecks(int showings) {
   ComPtr<IDispatch> focuser;
   ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
   if (!focuser) return;
-  const HANDLE done = ::CreateEventW(nullptr, FALSE, FALSE, kDoneEvent);
-  if (!ok_that(done != nullptr)) return;
+  const win::UniqueKernelHandle done(::CreateEventW(nullptr, FALSE, FALSE, kDoneEvent));
+  if (!ok(static_cast<bool>(done), "the event for the robot is made")) return;
 
   for (int showing = 0; showing < showings; ++showing) {
     SecondApartment second(
@@ -105,13 +105,12 @@ void RunSetupReentryChecks(int showings) {
             ok_that((*moving).vt == VT_BOOL && (*moving).boolVal == VARIANT_FALSE);
           }
         },
-        done);
+        done.get());
     // Returns once the robot has closed the dialog, which it does only after the event: the
     // second apartment is gone by then, its proxy released while this thread served it.
     ok_hr(S_OK, CallByName(*focuser.Get(), L"SetupDialog", DISPATCH_METHOD).hr);
     second.Join();
   }
-  ::CloseHandle(done);
 }
 
 void RunSpeedRoundTripChecks() {
@@ -137,12 +136,13 @@ void RunThreadExitChecks(int threads) {
   // This thread stays out of COM: each client thread's CoUninitialize is the process's last,
   // and COM unloads the component then, before the thread ends.
   for (int i = 0; i < threads; ++i) {
-    const HANDLE thread = ::CreateThread(nullptr, 0, &OpenSetupAndLeave, nullptr, 0, nullptr);
-    if (!ok_that(thread != nullptr)) return;
-    ok_that(::WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0);
+    win::UniqueKernelHandle thread(
+        ::CreateThread(nullptr, 0, &OpenSetupAndLeave, nullptr, 0, nullptr));
+    if (!ok(static_cast<bool>(thread), "the client thread starts")) return;
+    ok_that(::WaitForSingleObject(thread.get(), 30000) == WAIT_OBJECT_0);
     DWORD exitCode = 1;
-    ok_that(::GetExitCodeThread(thread, &exitCode) && exitCode == 0);
-    ::CloseHandle(thread);
+    ok_that(::GetExitCodeThread(thread.get(), &exitCode) && exitCode == 0);
+    thread.reset();
     ok_that(::GetModuleHandleW(L"PEXTOR_ASCOM.dll") == nullptr);
     ok_that(::GetModuleHandleW(kLibrary) == nullptr);
   }

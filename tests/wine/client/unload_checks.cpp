@@ -73,16 +73,16 @@ void RunUnloadChecks(const wchar_t* componentPath) {
   const Apartment apartment;
   ok_hr(S_OK, apartment.Result());
   // The same module COM loads through the registration, so its count is the one asked.
-  const HMODULE component = ::LoadLibraryW(componentPath);
-  if (!ok_that(component != nullptr)) return;
+  win::UniqueModule component(::LoadLibraryW(componentPath));
+  if (!ok_that(component)) return;
   const auto canUnloadNow = reinterpret_cast<CanUnloadNow>(
-      reinterpret_cast<void*>(::GetProcAddress(component, "DllCanUnloadNow")));
+      reinterpret_cast<void*>(::GetProcAddress(component.get(), "DllCanUnloadNow")));
   if (ok_that(canUnloadNow != nullptr)) {
     ok_hr(S_OK, canUnloadNow());
     CheckObjectsHoldModule(canUnloadNow);
     CheckFactoryHoldsModule(canUnloadNow);
   }
-  ::FreeLibrary(component);
+  component.reset();
 }
 
 }  // namespace pextor::test

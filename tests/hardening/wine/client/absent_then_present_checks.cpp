@@ -19,26 +19,22 @@ bool Linked(IDispatch& focuser) {
 }  // namespace
 
 void RunAbsentThenPresentChecks() {
-  const Apartment apartment;
-  ComPtr<IDispatch> focuser;
-  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
-  if (!focuser) return;
+  WithFocuser([&](IDispatch& focuser) {
+    std::printf("connect with the controller absent\n");
+    ok_that(::SetEnvironmentVariableW(L"PEXTOR_SIM_PRESENT", L"0"));
+    const Outcome absent = CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)});
+    ok_hr(DISP_E_EXCEPTION, absent.hr);
+    ok_hr(static_cast<HRESULT>(0x80040401), absent.scode);
+    ok_that(absent.description == L"Property Let Link The PEXTOR is not connected.");
+    ok_that(!Linked(focuser));
 
-  std::printf("connect with the controller absent\n");
-  ok_that(::SetEnvironmentVariableW(L"PEXTOR_SIM_PRESENT", L"0"));
-  const Outcome absent =
-      CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)});
-  ok_hr(DISP_E_EXCEPTION, absent.hr);
-  ok_hr(static_cast<HRESULT>(0x80040401), absent.scode);
-  ok_that(absent.description == L"Property Let Link The PEXTOR is not connected.");
-  ok_that(!Linked(*focuser.Get()));
-
-  std::printf("connect again with the controller present\n");
-  ok_that(::SetEnvironmentVariableW(L"PEXTOR_SIM_PRESENT", nullptr));
-  ok_hr(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
-  ok_that(Linked(*focuser.Get()));
-  ok_hr(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
-  ok_that(!Linked(*focuser.Get()));
+    std::printf("connect again with the controller present\n");
+    ok_that(::SetEnvironmentVariableW(L"PEXTOR_SIM_PRESENT", nullptr));
+    ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
+    ok_that(Linked(focuser));
+    ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
+    ok_that(!Linked(focuser));
+  });
 }
 
 }  // namespace pextor::test

@@ -260,21 +260,19 @@ void CheckClassFactory() {
 }  // namespace
 
 void RunBadCallChecks() {
-  const Apartment apartment;
-  ComPtr<IDispatch> focuser;
-  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
-  if (!focuser) return;
-  CheckMoveArgumentsBeyond32Bits(*focuser.Get());
-  CheckNonFiniteArguments(*focuser.Get());
-  CheckMalformedParameters(*focuser.Get());
-  CheckUnknownMembersAndInterfaces(*focuser.Get());
-  CheckNullOutPointers(*focuser.Get());
-  CheckClassFactory();
+  WithFocuser([&](IDispatch& focuser) {
+    CheckMoveArgumentsBeyond32Bits(focuser);
+    CheckNonFiniteArguments(focuser);
+    CheckMalformedParameters(focuser);
+    CheckUnknownMembersAndInterfaces(focuser);
+    CheckNullOutPointers(focuser);
+    CheckClassFactory();
 
-  std::printf("the object still answers\n");
-  Variant maxStep;
-  ok_hr(S_OK, CallByName(*focuser.Get(), L"MaxStep", DISPATCH_PROPERTYGET, {}, &maxStep).hr);
-  ok_that((*maxStep).vt == VT_I4 && (*maxStep).lVal == 1000);
+    std::printf("the object still answers\n");
+    Variant maxStep;
+    ok_hr(S_OK, CallByName(focuser, L"MaxStep", DISPATCH_PROPERTYGET, {}, &maxStep).hr);
+    ok_that((*maxStep).vt == VT_I4 && (*maxStep).lVal == 1000);
+  });
 }
 
 }  // namespace pextor::test

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "hardening_modes.h"
+#include "platform/windows/unique_handles.h"
 #include "tests/support/test_report.h"
 
 namespace pextor::test {
@@ -31,9 +32,9 @@ bool Cycle(const wchar_t* library) {
 DWORD HandleCount() {
   DWORD count = 0;
   if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count > 0) return count;
-  const HANDLE fresh = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(fresh) + 1024 * sizeof(DWORD);
-  ::CloseHandle(fresh);
+  win::UniqueKernelHandle fresh(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(fresh.get()) + 1024 * sizeof(DWORD);
+  fresh.reset();
   for (std::uintptr_t value = sizeof(DWORD); value <= top; value += sizeof(DWORD)) {
     DWORD flags = 0;
     if (::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 #include "hardening_modes.h"
 #include "tests/support/focuser_com.h"
@@ -75,10 +76,10 @@ int Cycle(int count, int leakEvery) {
 void RunMemoryChecks(int count, const wchar_t* componentPath, int leakEvery) {
   const Apartment apartment;
   // The module COM loads through the registration, so its count is the one asked.
-  const HMODULE component = ::LoadLibraryW(componentPath);
-  if (!ok_that(component != nullptr)) return;
+  win::UniqueModule component(::LoadLibraryW(componentPath));
+  if (!ok_that(component)) return;
   const auto canUnloadNow = reinterpret_cast<CanUnloadNow>(
-      reinterpret_cast<void*>(::GetProcAddress(component, "DllCanUnloadNow")));
+      reinterpret_cast<void*>(::GetProcAddress(component.get(), "DllCanUnloadNow")));
   if (ok_that(canUnloadNow != nullptr)) {
     ok_that(Cycle(kWarmUpObjects, 0) == 0);
     const SIZE_T warm = PrivateBytes();
@@ -92,14 +93,12 @@ void RunMemoryChecks(int count, const wchar_t* componentPath, int leakEvery) {
         "%+.1f a object; %.1f s)\n",
         static_cast<unsigned long>(warm), kWarmUpObjects, static_cast<unsigned long>(end), count,
         growth, growth / count, elapsed / 1000.0);
-    if (!ok_that(growth <= static_cast<double>(kAllowedGrowthBytes))) {
-      std::printf("     private bytes grew by more than %lu\n",
-                  static_cast<unsigned long>(kAllowedGrowthBytes));
-    }
+    ok(growth <= static_cast<double>(kAllowedGrowthBytes),
+       "private bytes grew by more than " + std::to_string(kAllowedGrowthBytes));
     // Leaked objects still hold the module.
     ok_hr(leakEvery > 0 ? S_FALSE : S_OK, canUnloadNow());
   }
-  ::FreeLibrary(component);
+  component.reset();
 }
 
 }  // namespace pextor::test

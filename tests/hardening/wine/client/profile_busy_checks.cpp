@@ -96,38 +96,35 @@ VARIANT_BOOL LinkOf(IDispatch& focuser) {
 }  // namespace
 
 void RunProfileBusyChecks() {
-  const Apartment apartment;
-  ComPtr<IDispatch> focuser;
-  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
-  if (!focuser) return;
-  {
-    std::printf("another process holds %ls\n", kMutexName);
-    MutexHolder holder(false);
-    const DWORD start = ::GetTickCount();
-    ComPtr<IDispatch> second;
-    ok_hr(kProfileBusy, CreateFocuser(IID_IDispatch, &second));
-    ok_that(!second);
-    const std::wstring description = TakeErrorDescription();
-    std::printf("  creation failed after %lu ms: %ls\n",
-                static_cast<unsigned long>(::GetTickCount() - start), description.c_str());
-    ok_that(description == kBusyText);
-    CheckBusyLink(*focuser.Get());
-    ok_that(LinkOf(*focuser.Get()) == VARIANT_FALSE);
+  WithFocuser([&](IDispatch& focuser) {
+    {
+      std::printf("another process holds %ls\n", kMutexName);
+      MutexHolder holder(false);
+      const DWORD start = ::GetTickCount();
+      ComPtr<IDispatch> second;
+      ok_hr(kProfileBusy, CreateFocuser(IID_IDispatch, &second));
+      ok_that(!second);
+      const std::wstring description = TakeErrorDescription();
+      std::printf("  creation failed after %lu ms: %ls\n",
+                  static_cast<unsigned long>(::GetTickCount() - start), description.c_str());
+      ok_that(description == kBusyText);
+      CheckBusyLink(focuser);
+      ok_that(LinkOf(focuser) == VARIANT_FALSE);
 
-    std::printf("the holder lets go\n");
-    ok_that(holder.Release());
-    ok_hr(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
-    ok_that(LinkOf(*focuser.Get()) == VARIANT_TRUE);
-    ok_hr(S_OK, CreateFocuser(IID_IDispatch, &second));
-  }
-  {
-    std::printf("another process dies holding %ls\n", kMutexName);
-    MutexHolder holder(true);
-    ok_that(holder.Release());
-    ok_hr(S_OK,
-          CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
-    ok_that(LinkOf(*focuser.Get()) == VARIANT_FALSE);
-  }
+      std::printf("the holder lets go\n");
+      ok_that(holder.Release());
+      ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
+      ok_that(LinkOf(focuser) == VARIANT_TRUE);
+      ok_hr(S_OK, CreateFocuser(IID_IDispatch, &second));
+    }
+    {
+      std::printf("another process dies holding %ls\n", kMutexName);
+      MutexHolder holder(true);
+      ok_that(holder.Release());
+      ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
+      ok_that(LinkOf(focuser) == VARIANT_FALSE);
+    }
+  });
 }
 
 int RunProfileMutexHolder(const wchar_t* heldEvent, const wchar_t* releaseEvent, bool abandon) {

@@ -110,12 +110,12 @@ class ReadOnlyKey {
 }  // namespace
 
 void RunRegistrationChecks(const wchar_t* componentPath) {
-  const HMODULE component = ::LoadLibraryW(componentPath);
-  if (!ok_that(component != nullptr)) return;
+  win::UniqueModule component(::LoadLibraryW(componentPath));
+  if (!ok_that(component)) return;
   const auto registerServer = reinterpret_cast<RegisterCall>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(component, "DllRegisterServer")));
+      reinterpret_cast<void (*)()>(::GetProcAddress(component.get(), "DllRegisterServer")));
   const auto unregisterServer = reinterpret_cast<RegisterCall>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(component, "DllUnregisterServer")));
+      reinterpret_cast<void (*)()>(::GetProcAddress(component.get(), "DllUnregisterServer")));
   if (!ok_that(registerServer && unregisterServer)) return;
   ok_hr(S_OK, unregisterServer());
 
@@ -138,7 +138,7 @@ void RunRegistrationChecks(const wchar_t* componentPath) {
 
   std::printf("register with every key writable\n");
   ok_hr(S_OK, registerServer());
-  ::FreeLibrary(component);
+  component.reset();
   const Apartment apartment;
   ComPtr<IDispatch> focuser;
   ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
