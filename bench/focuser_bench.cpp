@@ -41,7 +41,7 @@ void Run(const std::filesystem::path& folder, int moves, int haltedMoves) {
   const client::Apartment apartment;
   pextor::win::ThrowIfFailed(apartment.Result(), "CoInitializeEx");
   const StandInController controller;
-  const CallLogFile log(LogPath());
+  const CallLogReader log(LogPath());
   const LateBoundObject focuser = LateBoundObject::Create(L"PEXTOR.Focuser");
   const DISPID link = focuser.IdOf(L"Link");
   focuser.Put(link, client::BoolArgument(true));

@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
-#include "simulator/monotonic_clock.h"
 #include "bench_failure.h"
 #include "client/com_scope.h"
 #include "platform/windows/unique_handles.h"
 #include "platform/windows/win32_error.h"
+#include "simulator/monotonic_clock.h"
 
 namespace pextor::bench {
 namespace {
@@ -114,7 +114,7 @@ class HaltCaller {
 
 }  // namespace
 
-std::vector<double> MeasureHaltLatency(const LateBoundObject& focuser, const CallLogFile& log,
+std::vector<double> MeasureHaltLatency(const LateBoundObject& focuser, const CallLogReader& log,
                                        int moves, std::int32_t moveMs, unsigned seed) {
   const DISPID move = focuser.IdOf(L"Move");
   HaltCaller caller(focuser.Object(), seed);

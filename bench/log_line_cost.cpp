@@ -7,7 +7,7 @@
 
 namespace pextor::bench {
 
-double LogLineCostUs(const StandInController& controller, const CallLogFile& log, int calls) {
+double LogLineCostUs(const StandInController& controller, const CallLogReader& log, int calls) {
   const std::uintmax_t from = log.End();
   for (int i = 0; i < calls; ++i) controller.Off();
   const std::vector<LoggedCall> logged = log.Between(from, log.End());

@@ -1,5 +1,5 @@
 #pragma once
-#include "call_log_file.h"
+#include "motor_runs.h"
 #include "stand_in_controller.h"
 
 namespace pextor::bench {
@@ -8,6 +8,6 @@ namespace pextor::bench {
 // lines of back-to-back motor-off calls. Every motor run measured from the log includes one
 // such cost (the direction command's line is written after its time is taken), the
 // baseline's as much as the driver's.
-double LogLineCostUs(const StandInController& controller, const CallLogFile& log, int calls);
+double LogLineCostUs(const StandInController& controller, const CallLogReader& log, int calls);
 
 }  // namespace pextor::bench

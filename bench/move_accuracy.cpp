@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "simulator/monotonic_clock.h"
 #include "bench_failure.h"
+#include "simulator/monotonic_clock.h"
 
 namespace pextor::bench {
 namespace {
@@ -33,7 +33,7 @@ void BusyWait(std::int32_t ms) {
   }
 }
 
-double RunError(const CallLogFile& log, std::uintmax_t from, std::uintmax_t to,
+double RunError(const CallLogReader& log, std::uintmax_t from, std::uintmax_t to,
                 std::int32_t requestedMs) {
   const std::vector<MotorRun> runs = MotorRuns(log.Between(from, to));
   if (runs.size() != 1) {
@@ -61,7 +61,7 @@ std::vector<std::int32_t> MovePlan(int count, unsigned seed) {
 }
 
 std::vector<MoveSample> MeasureMoves(const LateBoundObject& focuser,
-                                     const StandInController& controller, const CallLogFile& log,
+                                     const StandInController& controller, const CallLogReader& log,
                                      const std::vector<std::int32_t>& plan) {
   const DISPID move = focuser.IdOf(L"Move");
   const auto runOnce = [&](Run run, std::int32_t ms) {

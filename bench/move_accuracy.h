@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "call_log_file.h"
 #include "client/late_bound_object.h"
+#include "motor_runs.h"
 #include "stand_in_controller.h"
 
 namespace pextor::bench {
@@ -27,7 +27,7 @@ std::vector<std::int32_t> MovePlan(int count, unsigned seed);
 // right after the other so all three see the machine in the same state: first the busy wait,
 // then the driver and the Sleep, in turns.
 std::vector<MoveSample> MeasureMoves(const LateBoundObject& focuser,
-                                     const StandInController& controller, const CallLogFile& log,
+                                     const StandInController& controller, const CallLogReader& log,
                                      const std::vector<std::int32_t>& plan);
 
 }  // namespace pextor::bench

@@ -2,6 +2,7 @@
 
 #include "client/com_scope.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pextor::client {
@@ -28,12 +29,10 @@ std::string Narrow(const wchar_t* text) {
 }
 
 LateBoundObject LateBoundObject::Create(const wchar_t* progId) {
-  CLSID classId{};
-  ThrowIfFailed(::CLSIDFromProgID(progId, &classId), "CLSIDFromProgID(" + Narrow(progId) + ")");
   ComPtr<IDispatch> object;
-  ThrowIfFailed(::CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                   reinterpret_cast<void**>(object.GetAddressOf())),
-                "CoCreateInstance(" + Narrow(progId) + ")");
+  ThrowIfFailed(
+      CreateByProgId(progId, IID_IDispatch, reinterpret_cast<void**>(object.GetAddressOf())),
+      "creating " + Narrow(progId));
   return LateBoundObject(std::move(object));
 }
 
@@ -46,36 +45,26 @@ DISPID LateBoundObject::IdOf(const wchar_t* name) const {
 }
 
 bool LateBoundObject::GetBool(DISPID member) const {
-  DISPPARAMS none{};
-  VARIANT value;
-  ::VariantInit(&value);
-  Invoke(member, DISPATCH_PROPERTYGET, none, &value);
-  const bool isTrue = value.vt == VT_BOOL && value.boolVal != 0;
-  ::VariantClear(&value);
-  return isTrue;
+  Variant value;
+  Invoke(member, DISPATCH_PROPERTYGET, {}, &value);
+  return (*value).vt == VT_BOOL && (*value).boolVal != 0;
 }
 
 void LateBoundObject::Put(DISPID member, VARIANT value) const {
-  DISPID putId = DISPID_PROPERTYPUT;
-  DISPPARAMS params{&value, &putId, 1, 1};
-  Invoke(member, DISPATCH_PROPERTYPUT, params, nullptr);
+  Invoke(member, DISPATCH_PROPERTYPUT, {value}, nullptr);
 }
 
-void LateBoundObject::Call(DISPID member) const {
-  DISPPARAMS none{};
-  Invoke(member, DISPATCH_METHOD, none, nullptr);
-}
+void LateBoundObject::Call(DISPID member) const { Invoke(member, DISPATCH_METHOD, {}, nullptr); }
 
 void LateBoundObject::Call(DISPID member, VARIANT argument) const {
-  DISPPARAMS params{&argument, nullptr, 1, 0};
-  Invoke(member, DISPATCH_METHOD, params, nullptr);
+  Invoke(member, DISPATCH_METHOD, {argument}, nullptr);
 }
 
-void LateBoundObject::Invoke(DISPID member, WORD flags, DISPPARAMS& params, VARIANT* result) const {
+void LateBoundObject::Invoke(DISPID member, WORD flags, std::vector<VARIANT> arguments,
+                             VARIANT* result) const {
   ExceptionInfo exception;
-  UINT argumentError = 0;
-  const HRESULT hr = object_->Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result,
-                                     &exception, &argumentError);
+  const HRESULT hr =
+      InvokeRaw(*object_.Get(), member, flags, std::move(arguments), result, &exception);
   if (hr == DISP_E_EXCEPTION) {
     throw CallFailed(exception.scode,
                      "error " + Hex(exception.scode) + " from " + Narrow(exception.bstrSource) +
@@ -85,20 +74,56 @@ void LateBoundObject::Invoke(DISPID member, WORD flags, DISPPARAMS& params, VARI
   ThrowIfFailed(hr, "Invoke of member " + std::to_string(member));
 }
 
-VARIANT BoolArgument(bool value) {
-  VARIANT argument;
-  ::VariantInit(&argument);
-  argument.vt = VT_BOOL;
-  argument.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return argument;
+HRESULT CreateByProgId(const wchar_t* progId, REFIID iid, void** object) {
+  CLSID classId{};
+  const HRESULT hr = ::CLSIDFromProgID(progId, &classId);
+  if (FAILED(hr)) return hr;
+  return ::CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, iid, object);
 }
 
-VARIANT Int32Argument(LONG value) {
-  VARIANT argument;
-  ::VariantInit(&argument);
-  argument.vt = VT_I4;
-  argument.lVal = value;
-  return argument;
+DISPID DispatchId(IDispatch& object, const wchar_t* name) {
+  DISPID id = DISPID_UNKNOWN;
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  if (FAILED(object.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) {
+    return DISPID_UNKNOWN;
+  }
+  return id;
+}
+
+HRESULT InvokeRaw(IDispatch& object, DISPID member, WORD flags, std::vector<VARIANT> arguments,
+                  VARIANT* result, EXCEPINFO* exception) {
+  std::reverse(arguments.begin(), arguments.end());
+  DISPID putId = DISPID_PROPERTYPUT;
+  DISPPARAMS params{};
+  params.rgvarg = arguments.empty() ? nullptr : arguments.data();
+  params.cArgs = static_cast<UINT>(arguments.size());
+  if (flags == DISPATCH_PROPERTYPUT) {
+    params.rgdispidNamedArgs = &putId;
+    params.cNamedArgs = 1;
+  }
+  UINT argumentError = 0;
+  return object.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, exception,
+                       &argumentError);
+}
+
+HRESULT InvokeByName(IDispatch& object, const wchar_t* name, WORD flags,
+                     std::vector<VARIANT> arguments, VARIANT* result, EXCEPINFO* exception) {
+  const DISPID id = DispatchId(object, name);
+  if (id == DISPID_UNKNOWN) return DISP_E_UNKNOWNNAME;
+  return InvokeRaw(object, id, flags, std::move(arguments), result, exception);
+}
+
+Outcome CallByName(IDispatch& object, const wchar_t* name, WORD flags,
+                   std::vector<VARIANT> arguments, VARIANT* result) {
+  ExceptionInfo info;
+  Variant ignored;
+  Outcome outcome;
+  outcome.hr =
+      InvokeByName(object, name, flags, arguments, result != nullptr ? result : &ignored, &info);
+  outcome.scode = info.scode;
+  outcome.description = WideText(info.bstrDescription);
+  for (VARIANT& argument : arguments) ::VariantClear(&argument);
+  return outcome;
 }
 
 }  // namespace pextor::client

@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "client/variant_arguments.h"
 
 namespace pextor::client {
 
@@ -52,13 +55,39 @@ class LateBoundObject {
   IDispatch& Object() const { return *object_.Get(); }
 
  private:
-  void Invoke(DISPID member, WORD flags, DISPPARAMS& params, VARIANT* result) const;
+  void Invoke(DISPID member, WORD flags, std::vector<VARIANT> arguments, VARIANT* result) const;
 
   ComPtr<IDispatch> object_;
 };
 
-VARIANT BoolArgument(bool value);
-VARIANT Int32Argument(LONG value);
+// Calls that hand back what the object answered instead of throwing, for callers that
+// test the answer to a bad call. Arguments are given in call order (Invoke wants them
+// reversed); whoever holds them clears them, CallByName its own.
+
+// CoCreateInstance, in process, of the class registered for progId.
+HRESULT CreateByProgId(const wchar_t* progId, REFIID iid, void** object);
+
+// DISPID of name on object; DISPID_UNKNOWN when it does not resolve.
+DISPID DispatchId(IDispatch& object, const wchar_t* name);
+
+// One IDispatch::Invoke; a property put names its value DISPID_PROPERTYPUT.
+HRESULT InvokeRaw(IDispatch& object, DISPID member, WORD flags, std::vector<VARIANT> arguments,
+                  VARIANT* result, EXCEPINFO* exception);
+// InvokeRaw of a member found by name; DISP_E_UNKNOWNNAME when it does not resolve.
+HRESULT InvokeByName(IDispatch& object, const wchar_t* name, WORD flags,
+                     std::vector<VARIANT> arguments, VARIANT* result, EXCEPINFO* exception);
+
+// What a late-bound call gave: its HRESULT and, for DISP_E_EXCEPTION, the scode and the
+// description of the EXCEPINFO.
+struct Outcome {
+  HRESULT hr = E_FAIL;
+  HRESULT scode = S_OK;
+  std::wstring description;
+};
+// InvokeByName with the EXCEPINFO taken apart; the arguments are cleared afterwards and
+// result may be null.
+Outcome CallByName(IDispatch& object, const wchar_t* name, WORD flags,
+                   std::vector<VARIANT> arguments = {}, VARIANT* result = nullptr);
 
 // A wide text as UTF-8, for messages.
 std::string Narrow(const wchar_t* text);

@@ -62,11 +62,11 @@ const std::vector<EntryPointCase>& EntryPointCases() {
 TEST(Module1Test, EveryEntryPointReachesTheSimulatorUnderItsName) {
   SimulatorLog log;
   Module1 module({kSimulatorFolder});
-  std::vector<LogLine> all;
+  std::vector<simulator::LoggedCall> all;
   for (const EntryPointCase& entry : EntryPointCases()) {
     SCOPED_TRACE(entry.name);
     const std::int32_t result = entry.call(module);
-    const std::vector<LogLine> lines = log.Take();
+    const std::vector<simulator::LoggedCall> lines = log.Take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].entryPoint, entry.name);
     EXPECT_EQ(lines[0].argument, entry.hasResult ? std::to_string(result) : entry.argument);
@@ -108,7 +108,7 @@ TEST(Module1Test, AMissingFileFailsWithFileNotFoundAndIsFoundOnceItAppears) {
   SimulatorLog log;
   EXPECT_NE(module.PEXTOR_Open() & 0xFFFF, 0);
   module.PEXTOR_LEDGreen();
-  const std::vector<LogLine> lines = log.Take();
+  const std::vector<simulator::LoggedCall> lines = log.Take();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].entryPoint, "PEXTOR_Open");
   EXPECT_EQ(lines[1].entryPoint, "PEXTOR_LEDGreen");

@@ -1,17 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
+
+#include "simulator/call_log_reader.h"
 
 namespace pextor::test {
 
-struct LogLine {
-  std::int64_t microseconds = 0;
-  std::string entryPoint;
-  std::string argument;  // empty when the call had none
-};
-
-// The simulator's call log of this test process. The simulator reads PEXTOR_SIM_LOG once
+// The stand-in's call log of this test process. The stand-in reads PEXTOR_SIM_LOG once
 // per process, so there is one log for the whole binary, set before the first call; a test
 // marks where it starts and reads only the lines written after the mark.
 class SimulatorLog {
@@ -19,8 +14,8 @@ class SimulatorLog {
   // Sets PEXTOR_SIM_LOG (first use only) and marks the log's current end.
   SimulatorLog();
 
-  // The lines written since the mark (or since the last Take), parsed.
-  std::vector<LogLine> Take();
+  // The calls logged since the mark (or since the last Take).
+  std::vector<simulator::LoggedCall> Take();
 
  private:
   std::uintmax_t position_ = 0;

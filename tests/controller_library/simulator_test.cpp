@@ -95,7 +95,8 @@ TEST_F(SimulatorTest, StatusShowsTheEffectOfTheCommands) {
 }
 
 // Milliseconds between two log lines, by the simulator's own clock.
-double MillisecondsBetween(const std::vector<LogLine>& lines, std::size_t from, std::size_t to) {
+double MillisecondsBetween(const std::vector<simulator::LoggedCall>& lines, std::size_t from,
+                           std::size_t to) {
   return static_cast<double>(lines.at(to).microseconds - lines.at(from).microseconds) / 1000.0;
 }
 
@@ -112,7 +113,7 @@ TEST_F(SimulatorTest, ThePositionIsForwardRunTimeMinusReverseRunTime) {
   const std::int32_t end = module_.PEXTOR_Status();
 
   // Lines: forward, off, status, reverse, off, status.
-  const std::vector<LogLine> lines = log_.Take();
+  const std::vector<simulator::LoggedCall> lines = log_.Take();
   ASSERT_EQ(lines.size(), 6u);
   const double forward = MillisecondsBetween(lines, 0, 1);
   const double reverse = MillisecondsBetween(lines, 3, 4);
@@ -131,7 +132,7 @@ TEST_F(SimulatorTest, ThePositionIncludesTheRunInProgress) {
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const std::int32_t during = module_.PEXTOR_Status();
   module_.PEXTOR_FocuserOff();
-  const std::vector<LogLine> lines = log_.Take();
+  const std::vector<simulator::LoggedCall> lines = log_.Take();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_LE(during, -(10 - 1));
   EXPECT_NEAR(during, -MillisecondsBetween(lines, 0, 1), 1);

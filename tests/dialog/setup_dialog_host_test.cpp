@@ -16,13 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "client/com_scope.h"
 #include "platform/error_constants.h"
 #include "setup/win32/setup_dialog_runner.h"
 #include "setup/win32/setup_resource_ids.h"
 #include "tests/support/fakes/fake_ports.h"
 #include "tests/dialog/setup_dialog_robot.h"
 
-namespace pextor::dialog_test {
+namespace pextor::test {
 namespace {
 
 namespace ec = ErrorConstants;
@@ -47,32 +48,29 @@ std::vector<std::string> Writes(const TestPorts& ports) {
 // The robot on a thread of its own (the toolchain's threads are Win32 ones).
 class RobotThread {
  public:
-  RobotThread(const std::vector<std::string>& actions, Checks& checks)
-      : m_Actions(actions), m_Checks(checks) {
-    m_Thread = CreateThread(nullptr, 0, &Main, this, 0, nullptr);
-    checks.Expect(m_Thread != nullptr, "the robot thread starts");
+  explicit RobotThread(const std::vector<std::string>& actions) : m_Actions(actions) {
+    m_Thread.reset(CreateThread(nullptr, 0, &Main, this, 0, nullptr));
+    ok(static_cast<bool>(m_Thread), "the robot thread starts");
   }
   ~RobotThread() { Join(); }
   RobotThread(const RobotThread&) = delete;
   RobotThread& operator=(const RobotThread&) = delete;
 
   void Join() {
-    if (m_Thread == nullptr) return;
-    WaitForSingleObject(m_Thread, INFINITE);
-    CloseHandle(m_Thread);
-    m_Thread = nullptr;
+    if (!m_Thread) return;
+    WaitForSingleObject(m_Thread.get(), INFINITE);
+    m_Thread.reset();
   }
 
  private:
   static DWORD WINAPI Main(void* self) {
     auto* robot = static_cast<RobotThread*>(self);
-    RunRobot(robot->m_Actions, robot->m_Checks);
+    RunRobot(robot->m_Actions);
     return 0;
   }
 
   const std::vector<std::string>& m_Actions;
-  Checks& m_Checks;
-  HANDLE m_Thread = nullptr;
+  win::UniqueKernelHandle m_Thread;
 };
 
 AppIdentity Identity(const std::string& folder = "C:\\windows") {
@@ -82,8 +80,8 @@ AppIdentity Identity(const std::string& folder = "C:\\windows") {
 // One showing: the robot plays the user while this thread runs the dialog's modal loop.
 // Returns the number of the error RunSetupDialog raised, or 0.
 std::int32_t Show(TestPorts& ports, const AppIdentity& identity,
-                  const std::vector<std::string>& actions, Checks& checks) {
-  RobotThread robot(actions, checks);
+                  const std::vector<std::string>& actions) {
+  RobotThread robot(actions);
   std::int32_t raised = 0;
   try {
     RunSetupDialog(GetModuleHandleW(nullptr), identity, ports, ProductIdentity::DriverID);
@@ -94,28 +92,27 @@ std::int32_t Show(TestPorts& ports, const AppIdentity& identity,
   return raised;
 }
 
-void FirstShowing(Checks& checks) {
+void FirstShowing() {
   TestPorts ports;
   const auto raised = Show(ports, Identity(),
                            {"find", "layout", "values", "255", "0", "1", "16x", "screenshot",
-                            "setup-dialog", "click", "cancel", "gone"},
-                           checks);
-  checks.ExpectEqual(raised, 0, "error raised");
-  checks.ExpectEqual(Writes(ports).size(), std::size_t{0}, "writes after Cancel");
+                            "setup-dialog", "click", "cancel", "gone"});
+  ok_eq(raised, 0, "error raised");
+  ok_eq(Writes(ports).size(), std::size_t{0}, "writes after Cancel");
 
   // The picture that ships: 48 x 56 pixels, 256 colours.
   HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(PEXTOR_IDB_FOCUSER),
                               MAKEINTRESOURCEW(2) /* RT_BITMAP */);
-  if (!checks.Expect(found != nullptr, "the picture is embedded")) return;
+  if (!ok(found != nullptr, "the picture is embedded")) return;
   const auto* info =
       static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(nullptr, found)));
-  checks.ExpectEqual(info->biWidth, 48L, "picture width");
-  checks.ExpectEqual(info->biHeight, 56L, "picture height");
-  checks.ExpectEqual(static_cast<int>(info->biBitCount), 8, "picture bits per pixel");
-  checks.ExpectEqual(static_cast<int>(info->biClrUsed), 256, "picture colours");
+  ok_eq(info->biWidth, 48L, "picture width");
+  ok_eq(info->biHeight, 56L, "picture height");
+  ok_eq(static_cast<int>(info->biBitCount), 8, "picture bits per pixel");
+  ok_eq(static_cast<int>(info->biClrUsed), 256, "picture colours");
 }
 
-void SpeedCheckThenOK(Checks& checks) {
+void SpeedCheckThenOK() {
   TestPorts ports;
   const std::vector<std::string> user = {
       "find",  "speed", "300",   "expect-speed", "255", "speed", "-5",       "expect-speed",
@@ -124,38 +121,35 @@ void SpeedCheckThenOK(Checks& checks) {
       " 7 ",   "speed", "2.5",   "expect-speed", "2.5", "click", "reversed", "click",
       "led",   "click", "4x",    "values",       "2.5", "1",     "0",        "4x",
       "click", "ok",    "gone"};
-  checks.ExpectEqual(Show(ports, Identity(), user, checks), 0, "error raised by OK");
+  ok_eq(Show(ports, Identity(), user), 0, "error raised by OK");
   const std::vector<std::string> expected = {"Speed=2.5", "Reversed= 1", "PWMFreq= 2",
                                              "LEDEnabled= 0"};
-  checks.Expect(Writes(ports) == expected, "OK writes the four settings in order");
+  ok(Writes(ports) == expected, "OK writes the four settings in order");
 
   // The next showing starts from what OK stored, in an instance (and a store) of its own.
-  checks.ExpectEqual(
-      Show(ports, Identity(), {"find", "values", "2.5", "1", "0", "4x", "click", "cancel", "gone"},
-           checks),
+  ok_eq(
+      Show(ports, Identity(), {"find", "values", "2.5", "1", "0", "4x", "click", "cancel", "gone"}),
       0, "error raised by the second showing");
-  checks.ExpectEqual(Writes(ports).size(), expected.size(), "writes after Cancel");
-  checks.ExpectEqual(ports.storesCreated, 2, "profile stores created, one a showing");
+  ok_eq(Writes(ports).size(), expected.size(), "writes after Cancel");
+  ok_eq(ports.storesCreated, 2, "profile stores created, one a showing");
 }
 
-void CancelKeepsTheStore(Checks& checks) {
+void CancelKeepsTheStore() {
   TestPorts ports;
   ports.profile = {{"Speed", "100"}, {"Reversed", " 0"}, {"LEDEnabled", " 1"}, {"PWMFreq", " 1"}};
   const auto raised = Show(ports, Identity(),
                            {"find", "values", "100", "0", "1", "1x", "speed", "17", "click",
-                            "reversed", "click", "led", "click", "16x", "click", "cancel", "gone"},
-                           checks);
-  checks.ExpectEqual(raised, 0, "error raised");
-  checks.ExpectEqual(Writes(ports).size(), std::size_t{0}, "writes after Cancel");
+                            "reversed", "click", "led", "click", "16x", "click", "cancel", "gone"});
+  ok_eq(raised, 0, "error raised");
+  ok_eq(Writes(ports).size(), std::size_t{0}, "writes after Cancel");
 }
 
-void HelpWithoutThePage(Checks& checks) {
+void HelpWithoutThePage() {
   TestPorts ports;
   const auto raised = Show(ports, Identity("C:\\pextor-no-such-folder"),
                            {"find", "click", "help", "help-warning", "values", "255", "0", "1",
-                            "16x", "click", "cancel", "gone"},
-                           checks);
-  checks.ExpectEqual(raised, 0, "error raised");
+                            "16x", "click", "cancel", "gone"});
+  ok_eq(raised, 0, "error raised");
 }
 
 // The page viewer of this test: the program itself, started by the shell as
@@ -210,15 +204,14 @@ int NoteOpenedPage(const wchar_t* path) {
   log.resize(length > 0 ? length - 1 : 0);
   std::ofstream(std::filesystem::path(log), std::ios::binary)
       << reinterpret_cast<const char*>(std::filesystem::path(path).u8string().c_str());
-  const HANDLE opened = CreateEventW(nullptr, FALSE, FALSE, kOpenedEvent);
-  SetEvent(opened);
-  CloseHandle(opened);
+  const win::UniqueKernelHandle opened(CreateEventW(nullptr, FALSE, FALSE, kOpenedEvent));
+  SetEvent(opened.get());
   return 0;
 }
 
 // A component folder whose name the ANSI code page cannot spell: Help must still hand the
 // shell the page's true path.
-void HelpFromAFolderBeyondAscii(Checks& checks) {
+void HelpFromAFolderBeyondAscii() {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
   const std::filesystem::path folder = std::filesystem::path(temp) / L"PEXTOR J\u00F6rg \u03A9";
@@ -236,19 +229,17 @@ void HelpFromAFolderBeyondAscii(Checks& checks) {
     identity.folder = folder;
     const auto raised =
         Show(ports, identity,
-             {"find", "click", "help", "await", "PextorHelpPageOpened", "click", "cancel", "gone"},
-             checks);
-    checks.ExpectEqual(raised, 0, "error raised");
+             {"find", "click", "help", "await", "PextorHelpPageOpened", "click", "cancel", "gone"});
+    ok_eq(raised, 0, "error raised");
   }
   std::ifstream noted(log, std::ios::binary);
   const std::string opened((std::istreambuf_iterator<char>(noted)),
                            std::istreambuf_iterator<char>());
   const std::u8string expected = page.u8string();
-  checks.ExpectEqual(opened, std::string(expected.begin(), expected.end()),
-                     "the path the viewer was given");
+  ok_eq(opened, std::string(expected.begin(), expected.end()), "the path the viewer was given");
 }
 
-void LoadFailuresCloseThenRaise(Checks& checks) {
+void LoadFailuresCloseThenRaise() {
   const struct {
     const char* what;
     std::map<std::string, std::string> values;
@@ -269,18 +260,18 @@ void LoadFailuresCloseThenRaise(Checks& checks) {
     } catch (const ErrorRecord& e) {
       raised = e.Number();
     }
-    checks.ExpectEqual(raised, c.number, std::string(c.what) + ": error raised");
-    checks.Expect(FindWindowW(L"#32770", L"Pellanvord PEXTOR ASCOM Setup v1.3.0") == nullptr,
-                  std::string(c.what) + ": the dialog is closed when the error is raised");
+    ok_eq(raised, c.number, std::string(c.what) + ": error raised");
+    ok(FindWindowW(L"#32770", L"Pellanvord PEXTOR ASCOM Setup v1.3.0") == nullptr,
+       std::string(c.what) + ": the dialog is closed when the error is raised");
   }
 }
 
 }  // namespace
-}  // namespace pextor::dialog_test
+}  // namespace pextor::test
 
 int main(int argc, char** argv) {
-  using namespace pextor::dialog_test;
-  const std::map<std::string, std::function<void(Checks&)>> scenarios = {
+  using namespace pextor::test;
+  const std::map<std::string, std::function<void()>> scenarios = {
       {"first-showing", FirstShowing},
       {"speed-check-then-ok", SpeedCheckThenOK},
       {"cancel-keeps-the-store", CancelKeepsTheStore},
@@ -298,18 +289,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: setup_dialog_host_test SCENARIO\n");
     return 2;
   }
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  Checks checks;
-  scenario->second(checks);
-  CoUninitialize();
-
   // Also written to a file: a program started by Wine's desktop shell has no console.
-  std::string report;
-  for (const std::string& failure : checks.Failures()) report += "FAIL " + failure + "\n";
-  report += checks.Passed() ? "PASS " + scenario->first + "\n" : "FAILED " + scenario->first + "\n";
-  std::fputs(report.c_str(), stdout);
   if (const char* folder = std::getenv("PEXTOR_SHOT_DIR"); folder != nullptr && *folder != '\0') {
-    std::ofstream(std::filesystem::path(folder) / (scenario->first + ".result")) << report;
+    AlsoReportTo((std::filesystem::path(folder) / (scenario->first + ".result")).string());
   }
-  return checks.Passed() ? 0 : 1;
+  {
+    const pextor::client::Apartment apartment;
+    scenario->second();
+  }
+  return Summary("setup_dialog_host_test");
 }

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "launcher/win32/launcher_control_ids.h"
+#include "platform/windows/unique_handles.h"
 #include "setup/win32/setup_control_ids.h"
 
-namespace pextor::dialog_test {
+namespace pextor::test {
 namespace {
 
 namespace ids = setup_ids;
@@ -154,60 +155,57 @@ bool KindMatches(HWND control, Kind kind) {
 
 class Robot {
  public:
-  explicit Robot(Checks& checks) : m_Checks(checks) {}
-
   bool Run(const std::vector<std::string>& actions) {
     for (std::size_t i = 0; i < actions.size(); ++i) {
       const std::string& action = actions[i];
       auto argument = [&](std::size_t n) -> std::string {
         return i + n < actions.size() ? actions[i + n] : std::string();
       };
-      bool ok = true;
+      bool passed = true;
       if (action == "find") {
-        ok = Find();
+        passed = Find();
       } else if (action == "layout") {
-        ok = Layout();
+        passed = Layout();
       } else if (action == "values") {
-        ok = Values(argument(1), argument(2), argument(3), argument(4));
+        passed = Values(argument(1), argument(2), argument(3), argument(4));
         i += 4;
       } else if (action == "speed") {
-        ok = TypeSpeed(argument(1));
+        passed = TypeSpeed(argument(1));
         i += 1;
       } else if (action == "expect-speed") {
-        ok = m_Checks.ExpectEqual(TextOf(Item(ids::MotorSpeed)), Widen(argument(1)),
-                                  "MotorSpeed text");
+        passed = ok_eq(TextOf(Item(ids::MotorSpeed)), Widen(argument(1)), "MotorSpeed text");
         i += 1;
       } else if (action == "click") {
-        ok = Click(argument(1));
+        passed = Click(argument(1));
         i += 1;
       } else if (action == "help-warning") {
-        ok = HelpWarning();
+        passed = HelpWarning();
       } else if (action == "gone") {
         // This dialog, not any of that title: a client may show the next one at once.
-        ok = m_Checks.Expect(
-            WaitFor([this] { return !IsWindow(m_Dialog) || !IsWindowVisible(m_Dialog); }, 10s),
-            "the dialog has closed");
+        passed =
+            ok(WaitFor([this] { return !IsWindow(m_Dialog) || !IsWindowVisible(m_Dialog); }, 10s),
+               "the dialog has closed");
       } else if (action == "await") {
-        ok = Await(argument(1));
+        passed = Await(argument(1));
         i += 1;
       } else if (action == "screenshot") {
-        ok = Screenshot(m_Dialog, argument(1));
+        passed = Screenshot(m_Dialog, argument(1));
         i += 1;
       } else if (action == "launcher-test") {
-        ok = LauncherTest();
+        passed = LauncherTest();
       } else if (action == "launcher-report") {
-        ok = LauncherReport();
+        passed = LauncherReport();
       } else if (action == "launcher-screenshot") {
-        ok = FindLauncher() && Screenshot(m_Launcher, argument(1));
+        passed = FindLauncher() && Screenshot(m_Launcher, argument(1));
         i += 1;
       } else if (action == "launcher-close") {
-        ok = LauncherClose();
+        passed = LauncherClose();
       } else if (action == "installer-finish") {
-        ok = InstallerFinish();
+        passed = InstallerFinish();
       } else {
-        ok = m_Checks.Expect(false, "unknown robot action " + action);
+        passed = ok(false, "unknown robot action " + action);
       }
-      if (!ok) {
+      if (!passed) {
         CancelIfOpen();
         return false;
       }
@@ -220,48 +218,49 @@ class Robot {
 
   bool Find() {
     const bool found = WaitFor([this] { return (m_Dialog = FindSetupDialog()) != nullptr; }, 10s);
-    return m_Checks.Expect(found, "a visible window titled Pellanvord PEXTOR ASCOM Setup v1.3.0");
+    return ok(found, "a visible window titled Pellanvord PEXTOR ASCOM Setup v1.3.0");
   }
 
   bool Layout() {
+    const int failedBefore = test::ChecksFailed();
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(m_Dialog, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_Dialog, GWL_EXSTYLE));
-    m_Checks.ExpectEqual(TextOf(m_Dialog), std::wstring(kTitle), "title");
-    m_Checks.Expect((exStyle & WS_EX_TOPMOST) != 0, "dialog is topmost");
-    m_Checks.Expect((style & WS_SYSMENU) == 0, "no control box (WS_SYSMENU)");
-    m_Checks.Expect((style & WS_CAPTION) == WS_CAPTION, "dialog has a title bar");
+    ok_eq(TextOf(m_Dialog), std::wstring(kTitle), "title");
+    ok((exStyle & WS_EX_TOPMOST) != 0, "dialog is topmost");
+    ok((style & WS_SYSMENU) == 0, "no control box (WS_SYSMENU)");
+    ok((style & WS_CAPTION) == WS_CAPTION, "dialog has a title bar");
     RECT client = {};
     GetClientRect(m_Dialog, &client);
-    m_Checks.ExpectEqual(client.right, 417L, "client width");
-    m_Checks.ExpectEqual(client.bottom, 137L, "client height");
+    ok_eq(client.right, 417L, "client width");
+    ok_eq(client.bottom, 137L, "client height");
 
     // Child windows in creation order are the tab order.
     HWND child = GetWindow(m_Dialog, GW_CHILD);
     for (const ExpectedControl& e : kExpected) {
       const std::string name = e.name;
-      if (!m_Checks.Expect(child != nullptr, name + " exists in tab order")) break;
-      m_Checks.ExpectEqual(GetDlgCtrlID(child), e.id, name + " at its tab position");
-      m_Checks.Expect(KindMatches(child, e.kind), name + " is of its kind");
-      if (e.text != nullptr) m_Checks.ExpectEqual(TextOf(child), std::wstring(e.text), name);
+      if (!ok(child != nullptr, name + " exists in tab order")) break;
+      ok_eq(GetDlgCtrlID(child), e.id, name + " at its tab position");
+      ok(KindMatches(child, e.kind), name + " is of its kind");
+      if (e.text != nullptr) ok_eq(TextOf(child), std::wstring(e.text), name);
       RECT r = {};
       GetWindowRect(child, &r);
       MapWindowPoints(HWND_DESKTOP, m_Dialog, reinterpret_cast<POINT*>(&r), 2);
-      m_Checks.ExpectEqual(r.left, e.rect.left, name + " left");
-      m_Checks.ExpectEqual(r.top, e.rect.top, name + " top");
-      m_Checks.ExpectEqual(r.right - r.left, e.rect.right - e.rect.left, name + " width");
-      m_Checks.ExpectEqual(r.bottom - r.top, e.rect.bottom - e.rect.top, name + " height");
+      ok_eq(r.left, e.rect.left, name + " left");
+      ok_eq(r.top, e.rect.top, name + " top");
+      ok_eq(r.right - r.left, e.rect.right - e.rect.left, name + " width");
+      ok_eq(r.bottom - r.top, e.rect.bottom - e.rect.top, name + " height");
       const auto childStyle = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
       if (e.kind != Kind::Option) {
-        m_Checks.ExpectEqual((childStyle & WS_TABSTOP) != 0, e.tabStop, name + " tab stop");
+        ok_eq((childStyle & WS_TABSTOP) != 0, e.tabStop, name + " tab stop");
       }
-      m_Checks.ExpectEqual((childStyle & WS_GROUP) != 0, e.group, name + " WS_GROUP");
+      ok_eq((childStyle & WS_GROUP) != 0, e.group, name + " WS_GROUP");
       child = GetWindow(child, GW_HWNDNEXT);
     }
-    m_Checks.Expect(child == nullptr, "no controls beyond the table");
-    m_Checks.Expect(SendMessageW(Item(ids::Image2), STM_GETIMAGE, IMAGE_BITMAP, 0) != 0,
-                    "Image2 shows a bitmap");
-    m_Checks.Expect(FocusOf(m_Dialog) == Item(ids::cmdOK), "cmdOK has the focus");
-    return m_Checks.Passed();
+    ok(child == nullptr, "no controls beyond the table");
+    ok(SendMessageW(Item(ids::Image2), STM_GETIMAGE, IMAGE_BITMAP, 0) != 0,
+       "Image2 shows a bitmap");
+    ok(FocusOf(m_Dialog) == Item(ids::cmdOK), "cmdOK has the focus");
+    return test::ChecksFailed() == failedBefore;
   }
 
   bool Values(const std::string& speed, const std::string& reversed, const std::string& led,
@@ -269,15 +268,13 @@ class Robot {
     auto checked = [this](int id) {
       return static_cast<int>(SendMessageW(Item(id), BM_GETCHECK, 0, 0));
     };
-    bool ok = m_Checks.ExpectEqual(TextOf(Item(ids::MotorSpeed)), Widen(speed), "MotorSpeed");
-    ok &= m_Checks.ExpectEqual(checked(ids::CheckReversed), std::atoi(reversed.c_str()),
-                               "CheckReversed");
-    ok &= m_Checks.ExpectEqual(checked(ids::CheckLEDEnabled), std::atoi(led.c_str()),
-                               "CheckLEDEnabled");
-    ok &= m_Checks.ExpectEqual(checked(ids::Option1), pwm == "16x" ? 1 : 0, "Option1 (16x)");
-    ok &= m_Checks.ExpectEqual(checked(ids::Option2), pwm == "4x" ? 1 : 0, "Option2 (4x)");
-    ok &= m_Checks.ExpectEqual(checked(ids::Option3), pwm == "1x" ? 1 : 0, "Option3 (1x)");
-    return ok;
+    bool passed = ok_eq(TextOf(Item(ids::MotorSpeed)), Widen(speed), "MotorSpeed");
+    passed &= ok_eq(checked(ids::CheckReversed), std::atoi(reversed.c_str()), "CheckReversed");
+    passed &= ok_eq(checked(ids::CheckLEDEnabled), std::atoi(led.c_str()), "CheckLEDEnabled");
+    passed &= ok_eq(checked(ids::Option1), pwm == "16x" ? 1 : 0, "Option1 (16x)");
+    passed &= ok_eq(checked(ids::Option2), pwm == "4x" ? 1 : 0, "Option2 (4x)");
+    passed &= ok_eq(checked(ids::Option3), pwm == "1x" ? 1 : 0, "Option3 (1x)");
+    return passed;
   }
 
   // Types into the field, then moves the focus to cmdCancel, as a user tabbing away.
@@ -285,10 +282,10 @@ class Robot {
     HWND edit = Item(ids::MotorSpeed);
     const std::wstring wide = Widen(text);
     SendMessageW(m_Dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
-    if (!m_Checks.Expect(FocusOf(m_Dialog) == edit, "MotorSpeed takes the focus")) return false;
+    if (!ok(FocusOf(m_Dialog) == edit, "MotorSpeed takes the focus")) return false;
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     SendMessageW(m_Dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(ids::cmdCancel)), TRUE);
-    return m_Checks.Expect(FocusOf(m_Dialog) == Item(ids::cmdCancel), "the focus moved away");
+    return ok(FocusOf(m_Dialog) == Item(ids::cmdCancel), "the focus moved away");
   }
 
   bool Click(const std::string& name) {
@@ -313,7 +310,7 @@ class Robot {
       }
       return true;
     }
-    return m_Checks.Expect(false, "unknown control to click: " + name);
+    return ok(false, "unknown control to click: " + name);
   }
 
   bool HelpWarning() {
@@ -324,7 +321,7 @@ class Robot {
           return box != nullptr && IsWindowVisible(box);
         },
         10s);
-    if (!m_Checks.Expect(shown, "a message box titled with ErrSource")) return false;
+    if (!ok(shown, "a message box titled with ErrSource")) return false;
     bool text = false, icon = false;
     HWND okButton = nullptr;
     for (HWND c = GetWindow(box, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -336,30 +333,29 @@ class Robot {
         text = true;
       }
       if (ClassOf(c) == L"BUTTON" && IsWindowVisible(c)) {
-        m_Checks.Expect(okButton == nullptr, "the message box has one button");
+        ok(okButton == nullptr, "the message box has one button");
         okButton = c;
       }
     }
-    m_Checks.Expect(text, "the message box says there is no web browser and names the page");
-    m_Checks.Expect(icon, "the message box shows an icon");
-    m_Checks.Expect(GetWindow(box, GW_OWNER) == m_Dialog, "the message box is the dialog's");
-    if (!m_Checks.Expect(okButton != nullptr && GetDlgCtrlID(okButton) == IDOK,
-                         "the message box has an OK button")) {
+    ok(text, "the message box says there is no web browser and names the page");
+    ok(icon, "the message box shows an icon");
+    ok(GetWindow(box, GW_OWNER) == m_Dialog, "the message box is the dialog's");
+    if (!ok(okButton != nullptr && GetDlgCtrlID(okButton) == IDOK,
+            "the message box has an OK button")) {
       PostMessageW(box, WM_COMMAND, IDOK, 0);
       return false;
     }
     SendMessageW(okButton, BM_CLICK, 0, 0);
     const bool closed = WaitFor([&] { return !IsWindow(box); }, 5s);
-    m_Checks.Expect(closed, "the message box closes with OK");
-    return m_Checks.Expect(IsWindowVisible(m_Dialog) != FALSE, "the dialog stays open") && closed;
+    ok(closed, "the message box closes with OK");
+    return ok(IsWindowVisible(m_Dialog) != FALSE, "the dialog stays open") && closed;
   }
 
   // The program that shows the dialog sets the named event when it is ready for the user.
   bool Await(const std::string& name) {
-    const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, Widen(name).c_str());
-    const bool set = event != nullptr && WaitForSingleObject(event, 20000) == WAIT_OBJECT_0;
-    if (event != nullptr) CloseHandle(event);
-    return m_Checks.Expect(set, "the program set the event " + name);
+    const win::UniqueKernelHandle event(CreateEventW(nullptr, FALSE, FALSE, Widen(name).c_str()));
+    const bool set = event && WaitForSingleObject(event.get(), 20000) == WAIT_OBJECT_0;
+    return ok(set, "the program set the event " + name);
   }
 
   bool FindLauncher() {
@@ -369,7 +365,7 @@ class Robot {
           return m_Launcher != nullptr && IsWindowVisible(m_Launcher);
         },
         10s);
-    return m_Checks.Expect(found, "a visible window titled " PEXTOR_LAUNCHER_TITLE);
+    return ok(found, "a visible window titled " PEXTOR_LAUNCHER_TITLE);
   }
 
   HWND LauncherItem(int id) const { return GetDlgItem(m_Launcher, id); }
@@ -379,7 +375,7 @@ class Robot {
   bool LauncherTest() {
     if (!FindLauncher()) return false;
     const bool offered = WaitFor([this] { return Enabled(IDC_LAUNCHER_RUN_MOTOR_TEST); }, 10s);
-    if (!m_Checks.Expect(offered, "Run motor test is enabled")) return false;
+    if (!ok(offered, "Run motor test is enabled")) return false;
     PostMessageW(LauncherItem(IDC_LAUNCHER_RUN_MOTOR_TEST), BM_CLICK, 0, 0);
     const bool ended = WaitFor(
         [this] {
@@ -390,7 +386,7 @@ class Robot {
                  Enabled(IDC_LAUNCHER_RUN_MOTOR_TEST);
         },
         15s);
-    return m_Checks.Expect(ended, "the motor test ends and the buttons come back");
+    return ok(ended, "the motor test ends and the buttons come back");
   }
 
   // Prints the launcher's report, one "launcher: LINE" a line, for the test to compare.
@@ -439,14 +435,13 @@ class Robot {
           return false;
         },
         60s);
-    if (!m_Checks.Expect(finishPage, "the installer reaches its finish page")) return false;
-    m_Checks.Expect(SendMessageW(run, BM_GETCHECK, 0, 0) == BST_CHECKED,
-                    "the finish page offers PEXTOR Focuser Setup, ticked");
-    m_Checks.Expect(readme != nullptr && SendMessageW(readme, BM_GETCHECK, 0, 0) == BST_UNCHECKED,
-                    "the help page is offered unticked");
+    if (!ok(finishPage, "the installer reaches its finish page")) return false;
+    ok(SendMessageW(run, BM_GETCHECK, 0, 0) == BST_CHECKED,
+       "the finish page offers PEXTOR Focuser Setup, ticked");
+    ok(readme != nullptr && SendMessageW(readme, BM_GETCHECK, 0, 0) == BST_UNCHECKED,
+       "the help page is offered unticked");
     PostMessageW(GetDlgItem(wizard, 1), BM_CLICK, 0, 0);
-    return m_Checks.Expect(WaitFor([&] { return !IsWindow(wizard); }, 10s),
-                           "the installer closes with Finish");
+    return ok(WaitFor([&] { return !IsWindow(wizard); }, 10s), "the installer closes with Finish");
   }
 
   // The first window below parent (or on the desktop) whose text starts with prefix.
@@ -469,8 +464,7 @@ class Robot {
   bool LauncherClose() {
     if (!FindLauncher()) return false;
     PostMessageW(LauncherItem(IDCANCEL), BM_CLICK, 0, 0);
-    return m_Checks.Expect(WaitFor([this] { return !IsWindow(m_Launcher); }, 10s),
-                           "the launcher closes");
+    return ok(WaitFor([this] { return !IsWindow(m_Launcher); }, 10s), "the launcher closes");
   }
 
   // The test script watches PEXTOR_SHOT_DIR for NAME.request ("left top width height" on the
@@ -489,7 +483,7 @@ class Robot {
     }
     std::filesystem::rename(request.string() + ".part", request);
     const bool taken = WaitFor([&] { return !std::filesystem::exists(request); }, 20s);
-    return m_Checks.Expect(taken, "screenshot " + name + " was taken");
+    return ok(taken, "screenshot " + name + " was taken");
   }
 
   // A message box of the dialog (Help's warning) disables it: that goes first.
@@ -510,7 +504,6 @@ class Robot {
     }
   }
 
-  Checks& m_Checks;
   HWND m_Dialog = nullptr;
   HWND m_Launcher = nullptr;
   std::wstring m_PressedLabel;  // of the installer's Next button when the robot pressed it
@@ -518,8 +511,6 @@ class Robot {
 
 }  // namespace
 
-bool RunRobot(const std::vector<std::string>& actions, Checks& checks) {
-  return Robot(checks).Run(actions);
-}
+bool RunRobot(const std::vector<std::string>& actions) { return Robot().Run(actions); }
 
-}  // namespace pextor::dialog_test
+}  // namespace pextor::test

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/dialog/dialog_checks.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::dialog_test {
+namespace pextor::test {
 
 // Plays the user of a setup dialog shown by this or another process of the same desktop,
 // and checks what it sees. Actions, run in order (words of a command line):
@@ -33,6 +33,7 @@ namespace pextor::dialog_test {
 // In texts, %uXXXX stands for the UTF-16 unit XXXX (hex), e.g. "values 2%u00F6 0 1 16x".
 // After a failed action the rest is skipped and an open dialog is cancelled, so the
 // program that shows it never waits for ever.
-bool RunRobot(const std::vector<std::string>& actions, Checks& checks);
+// Every check is reported through test_report.h.
+bool RunRobot(const std::vector<std::string>& actions);
 
-}  // namespace pextor::dialog_test
+}  // namespace pextor::test

@@ -10,11 +10,7 @@
 #include "tests/dialog/setup_dialog_robot.h"
 
 int main(int argc, char** argv) {
-  using namespace pextor::dialog_test;
   const std::vector<std::string> actions(argv + 1, argv + argc);
-  Checks checks;
-  RunRobot(actions, checks);
-  for (const std::string& failure : checks.Failures()) std::printf("FAIL %s\n", failure.c_str());
-  std::printf(checks.Passed() ? "PASS\n" : "FAILED\n");
-  return checks.Passed() ? 0 : 1;
+  pextor::test::RunRobot(actions);
+  return pextor::test::Summary("setup_dialog_robot");
 }

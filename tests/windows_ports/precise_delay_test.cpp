@@ -7,10 +7,13 @@
 #include <climits>
 #include <cstdint>
 
-#include "check.h"
+#include "client/com_scope.h"
+#include "tests/support/test_report.h"
 #include "worker_thread.h"
 
 using pextor::PreciseDelay;
+
+namespace pextor::test {
 
 namespace {
 
@@ -92,7 +95,7 @@ struct Span {
 Span DelayWithMessagePosted(PreciseDelay& delay, HWND target, DWORD postAfterMs,
                             std::int32_t delayMs) {
   MessageTarget::servedAt = -1;
-  testing_support::WorkerThread poster([target, postAfterMs] {
+  WorkerThread poster([target, postAfterMs] {
     ::Sleep(postAfterMs);
     ::PostMessageW(target, WM_APP, 0, 0);
   });
@@ -125,50 +128,48 @@ bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs) {
 
 }  // namespace
 
-TEST_CASE(delay_returns_no_earlier_than_asked) {
+PEXTOR_TEST_CASE(delay_returns_no_earlier_than_asked) {
   PreciseDelay delay;
   for (const std::int32_t ms : {1, 2, 3, 10, 50, 200}) {
     const double elapsed = TimedDelayMs(delay, ms);
     if (elapsed < ms)
-      check::Fail(__FILE__, __LINE__,
-                  "UtilDelay(" + std::to_string(ms) + ") returned after " +
-                      std::to_string(elapsed) + " ms");
+      ok(false,
+         "UtilDelay(" + std::to_string(ms) + ") returned after " + std::to_string(elapsed) + " ms");
   }
 }
 
-TEST_CASE(delay_without_fine_timer_period_returns_no_earlier_than_asked) {
+PEXTOR_TEST_CASE(delay_without_fine_timer_period_returns_no_earlier_than_asked) {
   PreciseDelay delay(PreciseDelay::Options{.fineTimerPeriod = false});
-  for (const std::int32_t ms : {1, 7, 30}) CHECK(TimedDelayMs(delay, ms) >= ms);
+  for (const std::int32_t ms : {1, 7, 30}) ok_that(TimedDelayMs(delay, ms) >= ms);
 }
 
 // A count of zero or less (including the one whose negation overflows) is no wait at all.
-TEST_CASE(delay_of_zero_or_less_returns_at_once) {
+PEXTOR_TEST_CASE(delay_of_zero_or_less_returns_at_once) {
   PreciseDelay delay;
   for (const std::int32_t ms : {0, -1, -500, INT32_MIN}) {
     const double elapsed = TimedDelayMs(delay, ms);
     if (elapsed >= 100)
-      check::Fail(__FILE__, __LINE__,
-                  "UtilDelay(" + std::to_string(ms) + ") took " + std::to_string(elapsed) + " ms");
+      ok(false, "UtilDelay(" + std::to_string(ms) + ") took " + std::to_string(elapsed) + " ms");
   }
 }
 
-TEST_CASE(delay_serves_messages_posted_while_waiting) {
+PEXTOR_TEST_CASE(delay_serves_messages_posted_while_waiting) {
   MessageTarget target;
   PreciseDelay delay;
   const auto [start, end] = DelayWithMessagePosted(delay, target.window, 50, 300);
-  CHECK(MessageTarget::servedAt > start);
-  CHECK(MessageTarget::servedAt < end - 100);  // served soon after it came, not at the end
-  CHECK(end - start >= 300);                   // and the delay still ran its full length
+  ok_that(MessageTarget::servedAt > start);
+  ok_that(MessageTarget::servedAt < end - 100);  // served soon after it came, not at the end
+  ok_that(end - start >= 300);                   // and the delay still ran its full length
 }
 
-TEST_CASE(delay_serves_calls_from_another_apartment) {
+PEXTOR_TEST_CASE(delay_serves_calls_from_another_apartment) {
   CallRecorder recorder;
   IStream* stream = nullptr;
-  CHECK_EQ(::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &recorder, &stream), S_OK);
+  ok_eq(::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &recorder, &stream), S_OK);
   double callReturnedAt = -1;
   HRESULT callResult = E_FAIL;
-  testing_support::WorkerThread caller([&] {
-    ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  WorkerThread caller([&] {
+    const pextor::client::Apartment apartment(COINIT_MULTITHREADED);
     IDispatch* proxy = nullptr;
     if (SUCCEEDED(::CoGetInterfaceAndReleaseStream(stream, IID_IDispatch,
                                                    reinterpret_cast<void**>(&proxy)))) {
@@ -178,7 +179,6 @@ TEST_CASE(delay_serves_calls_from_another_apartment) {
       callReturnedAt = NowMs();
       proxy->Release();
     }
-    ::CoUninitialize();
   });
   PreciseDelay delay;
   const double start = NowMs();
@@ -187,30 +187,30 @@ TEST_CASE(delay_serves_calls_from_another_apartment) {
   // The call (if the delay did not serve it) and the proxy's release need this apartment:
   // serve them here, for a bounded time, before joining.
   if (!PumpUntilSignalled(caller.Handle(), 5000)) {
-    check::Fail(__FILE__, __LINE__, "the other apartment's call never finished");
+    ok(false, "the other apartment's call never finished");
     std::fflush(stdout);
     ::ExitProcess(1);  // the thread still uses this frame; no clean way on
   }
   caller.Join();
-  CHECK_EQ(callResult, S_OK);
-  CHECK_EQ(recorder.servedOnThread, ::GetCurrentThreadId());
-  CHECK(recorder.servedAt > start);
-  CHECK(callReturnedAt > start);
-  CHECK(callReturnedAt < end - 100);  // the caller was not held until the delay ended
+  ok_eq(callResult, S_OK);
+  ok_eq(recorder.servedOnThread, ::GetCurrentThreadId());
+  ok_that(recorder.servedAt > start);
+  ok_that(callReturnedAt > start);
+  ok_that(callReturnedAt < end - 100);  // the caller was not held until the delay ended
 }
 
-TEST_CASE(quit_message_seen_while_waiting_is_kept_for_the_caller) {
+PEXTOR_TEST_CASE(quit_message_seen_while_waiting_is_kept_for_the_caller) {
   PreciseDelay delay;
   ::PostQuitMessage(7);
   delay.UtilDelay(20);
   MSG message;
-  CHECK(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0);
-  CHECK_EQ(message.wParam, static_cast<WPARAM>(7));
+  ok_that(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0);
+  ok_eq(message.wParam, static_cast<WPARAM>(7));
 }
 
 // A message wait is begun only if it ends before the end of the message phase even when it
 // comes back as late as the lateness seen; none at all when less than a millisecond is left.
-TEST_CASE(message_waits_leave_room_for_the_lateness_seen) {
+PEXTOR_TEST_CASE(message_waits_leave_room_for_the_lateness_seen) {
   struct Row {
     std::int64_t untilEndUs, latenessUs, capMs, expectedMs;
   };
@@ -221,37 +221,36 @@ TEST_CASE(message_waits_leave_room_for_the_lateness_seen) {
     const std::int64_t waitMs =
         pextor::NextMessageWaitMs(row.untilEndUs, row.latenessUs, row.capMs);
     if (waitMs != row.expectedMs)
-      check::Fail(__FILE__, __LINE__,
-                  "NextMessageWaitMs(" + std::to_string(row.untilEndUs) + ", " +
-                      std::to_string(row.latenessUs) + ", " + std::to_string(row.capMs) + ") = " +
-                      std::to_string(waitMs) + ", expected " + std::to_string(row.expectedMs));
-    CHECK(waitMs * 1000 + row.latenessUs <= std::max<std::int64_t>(row.untilEndUs, 0) ||
-          waitMs == 0);
+      ok(false, "NextMessageWaitMs(" + std::to_string(row.untilEndUs) + ", " +
+                    std::to_string(row.latenessUs) + ", " + std::to_string(row.capMs) + ") = " +
+                    std::to_string(waitMs) + ", expected " + std::to_string(row.expectedMs));
+    ok_that(waitMs * 1000 + row.latenessUs <= std::max<std::int64_t>(row.untilEndUs, 0) ||
+            waitMs == 0);
   }
 }
 
 // One late call raises the lateness at once; quiet calls only let it sink, never below the
 // least; nothing lifts it above the most.
-TEST_CASE(wake_lateness_rises_at_once_and_sinks_slowly) {
+PEXTOR_TEST_CASE(wake_lateness_rises_at_once_and_sinks_slowly) {
   pextor::WakeLateness lateness(4'000, 1'000, 50'000, 0.9995);
-  CHECK_EQ(lateness.Us(), 4'000);
+  ok_eq(lateness.Us(), 4'000);
   lateness.Observe(12'000);
-  CHECK_EQ(lateness.Us(), 12'000);
+  ok_eq(lateness.Us(), 12'000);
   lateness.Observe(100);
-  CHECK(lateness.Us() > 11'000);  // one quiet call is no reason to trust the server again
-  CHECK(lateness.Us() < 12'000);
+  ok_that(lateness.Us() > 11'000);  // one quiet call is no reason to trust the server again
+  ok_that(lateness.Us() < 12'000);
   for (int i = 0; i < 20'000; ++i) lateness.Observe(100);
-  CHECK_EQ(lateness.Us(), 1'000);
+  ok_eq(lateness.Us(), 1'000);
   lateness.Observe(900'000);
-  CHECK_EQ(lateness.Us(), 50'000);
+  ok_eq(lateness.Us(), 50'000);
 
-  CHECK_EQ(pextor::WakeLateness(0, 1'000, 50'000, 0.9995).Us(), 1'000);
-  CHECK_EQ(pextor::WakeLateness(80'000, 1'000, 50'000, 0.9995).Us(), 50'000);
+  ok_eq(pextor::WakeLateness(0, 1'000, 50'000, 0.9995).Us(), 1'000);
+  ok_eq(pextor::WakeLateness(80'000, 1'000, 50'000, 0.9995).Us(), 50'000);
 }
 
 // Messages queued before a delay too short for a message call stay queued: such a delay
 // makes no call into the message server that could come back late.
-TEST_CASE(short_delay_makes_no_message_call) {
+PEXTOR_TEST_CASE(short_delay_makes_no_message_call) {
   MessageTarget target;
   PreciseDelay delay;
   for (const std::int32_t ms : {1, 2, 5}) {
@@ -259,23 +258,23 @@ TEST_CASE(short_delay_makes_no_message_call) {
     ::PostMessageW(target.window, WM_APP, 0, 0);
     delay.UtilDelay(ms);
     if (MessageTarget::servedAt >= 0)
-      check::Fail(__FILE__, __LINE__, "UtilDelay(" + std::to_string(ms) + ") served a message");
+      ok(false, "UtilDelay(" + std::to_string(ms) + ") served a message");
     DispatchQueued();
-    CHECK(MessageTarget::servedAt >= 0);
+    ok_that(MessageTarget::servedAt >= 0);
   }
 }
 
 // With 100 ms of lateness seen, the delay stops serving messages that long before its final
 // wait: a message posted in that stretch is left for the caller's loop.
-TEST_CASE(delay_stops_serving_as_early_as_the_lateness_it_has_seen) {
+PEXTOR_TEST_CASE(delay_stops_serving_as_early_as_the_lateness_it_has_seen) {
   MessageTarget target;
   PreciseDelay delay(PreciseDelay::Options{.initialLateness = std::chrono::milliseconds(100),
                                            .mostLateness = std::chrono::milliseconds(100)});
   const auto [start, end] = DelayWithMessagePosted(delay, target.window, 200, 250);
-  CHECK(end - start >= 250);
-  CHECK(MessageTarget::servedAt < 0);
+  ok_that(end - start >= 250);
+  ok_that(MessageTarget::servedAt < 0);
   DispatchQueued();
-  CHECK(MessageTarget::servedAt >= end);
+  ok_that(MessageTarget::servedAt >= end);
 }
 
 // The final wait may run at raised priority; the thread gets its own priority back, from
@@ -293,7 +292,7 @@ struct PrioritySeen {
 
 }  // namespace
 
-TEST_CASE(raised_priority_is_for_the_final_wait_only) {
+PEXTOR_TEST_CASE(raised_priority_is_for_the_final_wait_only) {
   WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = PrioritySeen::Proc;
   windowClass.hInstance = ::GetModuleHandleW(nullptr);
@@ -305,16 +304,17 @@ TEST_CASE(raised_priority_is_for_the_final_wait_only) {
   const HANDLE self = ::GetCurrentThread();
   for (const int own : {THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
                         THREAD_PRIORITY_HIGHEST, THREAD_PRIORITY_TIME_CRITICAL}) {
-    CHECK(::SetThreadPriority(self, own));
+    ok_that(::SetThreadPriority(self, own));
     PrioritySeen::priority = THREAD_PRIORITY_ERROR_RETURN;
     ::PostMessageW(window, WM_APP, 0, 0);
     delay.UtilDelay(100);
     if (::GetThreadPriority(self) != own || PrioritySeen::priority != own)
-      check::Fail(__FILE__, __LINE__,
-                  "from priority " + std::to_string(own) + ": after the delay " +
-                      std::to_string(::GetThreadPriority(self)) + ", while serving " +
-                      std::to_string(PrioritySeen::priority));
+      ok(false, "from priority " + std::to_string(own) + ": after the delay " +
+                    std::to_string(::GetThreadPriority(self)) + ", while serving " +
+                    std::to_string(PrioritySeen::priority));
   }
   ::SetThreadPriority(self, THREAD_PRIORITY_NORMAL);
   ::DestroyWindow(window);
 }
+
+}  // namespace pextor::test

@@ -5,15 +5,16 @@
 
 #include <string>
 
-#include "check.h"
-#include "worker_thread.h"
 #include "platform/error_constants.h"
 #include "platform/error_record.h"
 #include "scratch_driver.h"
+#include "tests/support/test_report.h"
+#include "worker_thread.h"
 
 using pextor::ErrorRecord;
 using pextor::RegistryProfileStore;
-using testing_support::ScratchDriver;
+
+namespace pextor::test {
 
 namespace {
 
@@ -59,7 +60,7 @@ bool SetKeyAccess(const ScratchDriver& driver, const wchar_t* sddl) {
 
 }  // namespace
 
-TEST_CASE(written_text_reads_back_exactly) {
+PEXTOR_TEST_CASE(written_text_reads_back_exactly) {
   const ScratchDriver driver("RoundTrip");
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(driver.Id(), "Round trip");
@@ -75,95 +76,95 @@ TEST_CASE(written_text_reads_back_exactly) {
   };
   for (const auto& c : cases) {
     store.ProfileWrite(driver.Id(), c.name, c.value, "");
-    CHECK_EQ(store.ProfileRead(driver.Id(), c.name, ""), c.value);
+    ok_eq(store.ProfileRead(driver.Id(), c.name, ""), c.value);
   }
   store.ProfileWrite(driver.Id(), "Speed", "17", "");
-  CHECK_EQ(store.ProfileRead(driver.Id(), "Speed", ""), std::string("17"));
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string("17"));
 }
 
-TEST_CASE(sub_key_is_a_key_below_the_driver) {
+PEXTOR_TEST_CASE(sub_key_is_a_key_below_the_driver) {
   const ScratchDriver driver("SubKey");
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(driver.Id(), "Sub key");
   store.ProfileWrite(driver.Id(), "Speed", "9", "Extra");
-  CHECK_EQ(store.ProfileRead(driver.Id(), "Speed", "Extra"), std::string("9"));
-  CHECK_EQ(store.ProfileRead(driver.Id(), "Speed", ""), std::string(""));
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", "Extra"), std::string("9"));
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string(""));
   HKEY key = nullptr;
-  CHECK_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (driver.KeyPath() + L"\\Extra").c_str(), 0,
-                           KEY_READ | KEY_WOW64_32KEY, &key),
-           ERROR_SUCCESS);
+  ok_eq(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (driver.KeyPath() + L"\\Extra").c_str(), 0,
+                        KEY_READ | KEY_WOW64_32KEY, &key),
+        ERROR_SUCCESS);
   if (key) ::RegCloseKey(key);
 }
 
-TEST_CASE(driver_key_lives_in_the_32_bit_view) {
+PEXTOR_TEST_CASE(driver_key_lives_in_the_32_bit_view) {
   const ScratchDriver driver("View");
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(driver.Id(), "View");
-  CHECK_EQ(OpenInView(driver, KEY_WOW64_32KEY), ERROR_SUCCESS);
-  CHECK_EQ(OpenInView(driver, KEY_WOW64_64KEY), ERROR_FILE_NOT_FOUND);
+  ok_eq(OpenInView(driver, KEY_WOW64_32KEY), ERROR_SUCCESS);
+  ok_eq(OpenInView(driver, KEY_WOW64_64KEY), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_CASE(absent_value_or_key_reads_empty) {
+PEXTOR_TEST_CASE(absent_value_or_key_reads_empty) {
   const ScratchDriver registered("Registered");
   const ScratchDriver unknown("NeverRegistered");
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(registered.Id(), "Registered");
-  CHECK_EQ(store.ProfileRead(registered.Id(), "Speed", ""), std::string(""));
-  CHECK_EQ(store.ProfileRead(registered.Id(), "Speed", "NoSuchSubKey"), std::string(""));
-  CHECK_EQ(store.ProfileRead(unknown.Id(), "Speed", ""), std::string(""));
-  CHECK_EQ(OpenInView(unknown, KEY_WOW64_32KEY), ERROR_FILE_NOT_FOUND);  // reading creates nothing
+  ok_eq(store.ProfileRead(registered.Id(), "Speed", ""), std::string(""));
+  ok_eq(store.ProfileRead(registered.Id(), "Speed", "NoSuchSubKey"), std::string(""));
+  ok_eq(store.ProfileRead(unknown.Id(), "Speed", ""), std::string(""));
+  ok_eq(OpenInView(unknown, KEY_WOW64_32KEY), ERROR_FILE_NOT_FOUND);  // reading creates nothing
 }
 
-TEST_CASE(register_sets_the_description_every_time) {
+PEXTOR_TEST_CASE(register_sets_the_description_every_time) {
   const ScratchDriver driver("Register");
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(driver.Id(), "First");
-  CHECK(DefaultValue(driver) == L"First");
+  ok_that(DefaultValue(driver) == L"First");
   store.ProfileWrite(driver.Id(), "Speed", "5", "");
   store.ProfileRegister(driver.Id(), "Second");
-  CHECK(DefaultValue(driver) == L"Second");
-  CHECK_EQ(store.ProfileRead(driver.Id(), "Speed", ""), std::string("5"));  // values survive
+  ok_that(DefaultValue(driver) == L"Second");
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string("5"));  // values survive
 }
 
-TEST_CASE(denied_write_is_an_error_record) {
+PEXTOR_TEST_CASE(denied_write_is_an_error_record) {
   const ScratchDriver driver("Denied");
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(driver.Id(), "Denied");
-  CHECK(SetKeyAccess(driver, L"D:P(A;;KR;;;WD)"));  // everyone may read, nobody may write
+  ok_that(SetKeyAccess(driver, L"D:P(A;;KR;;;WD)"));  // everyone may read, nobody may write
   try {
     store.ProfileWrite(driver.Id(), "Speed", "200", "");
-    CHECK(!"ProfileWrite on a read-only key did not fail");
+    ok_that(!"ProfileWrite on a read-only key did not fail");
   } catch (const ErrorRecord& e) {
-    CHECK_EQ(e.Number(), static_cast<std::int32_t>(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)));
-    CHECK_EQ(e.Source(), std::string(pextor::ErrorConstants::ErrSource));
+    ok_eq(e.Number(), static_cast<std::int32_t>(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)));
+    ok_eq(e.Source(), std::string(pextor::ErrorConstants::ErrSource));
     const std::string start =
         "Profile store: cannot write \"Speed\" under Focuser Drivers\\" + driver.Id() + ": ";
-    CHECK_EQ(e.Description().substr(0, start.size()), start);
-    CHECK(e.Description().size() > start.size());  // the system's message follows
+    ok_eq(e.Description().substr(0, start.size()), start);
+    ok_that(e.Description().size() > start.size());  // the system's message follows
     std::printf("  (message: %s)\n", e.Description().c_str());
   }
-  CHECK_EQ(store.ProfileRead(driver.Id(), "Speed", ""), std::string(""));
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string(""));
   SetKeyAccess(driver, L"D:(A;;KA;;;WD)");  // so the key can be removed
 }
 
-TEST_CASE(store_without_device_type_fails) {
+PEXTOR_TEST_CASE(store_without_device_type_fails) {
   RegistryProfileStore store;
   try {
     store.ProfileRead("PEXTOR.Focuser", "Speed", "");
-    CHECK(!"ProfileRead without a device type did not fail");
+    ok_that(!"ProfileRead without a device type did not fail");
   } catch (const ErrorRecord& e) {
-    CHECK_EQ(e.Source(), std::string(pextor::ErrorConstants::ErrSource));
+    ok_eq(e.Source(), std::string(pextor::ErrorConstants::ErrSource));
   }
 }
 
 // Another process's profile access, played by a thread holding the mutex for a while.
-TEST_CASE(access_waits_for_the_profile_mutex) {
+PEXTOR_TEST_CASE(access_waits_for_the_profile_mutex) {
   const ScratchDriver driver("Mutex");
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(driver.Id(), "Mutex");
   HANDLE taken = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   volatile LONG released = 0;
-  testing_support::WorkerThread holder([&] {
+  WorkerThread holder([&] {
     HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex");
     ::WaitForSingleObject(mutex, INFINITE);
     ::SetEvent(taken);
@@ -174,23 +175,25 @@ TEST_CASE(access_waits_for_the_profile_mutex) {
   });
   ::WaitForSingleObject(taken, INFINITE);
   store.ProfileWrite(driver.Id(), "Speed", "1", "");
-  CHECK_EQ(static_cast<long>(released), 1L);
+  ok_eq(static_cast<long>(released), 1L);
   holder.Join();
   ::CloseHandle(taken);
 }
 
-TEST_CASE(abandoned_profile_mutex_counts_as_acquired) {
+PEXTOR_TEST_CASE(abandoned_profile_mutex_counts_as_acquired) {
   const ScratchDriver driver("Abandoned");
   RegistryProfileStore store = FocuserStore();
   // Our handle keeps the mutex alive after the owning thread has gone.
   HANDLE keep = ::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex");
-  testing_support::WorkerThread([] {
+  WorkerThread([] {
     HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex");
     ::WaitForSingleObject(mutex, INFINITE);
     ::CloseHandle(mutex);  // the thread ends owning it
   }).Join();
   store.ProfileRegister(driver.Id(), "Abandoned");
   store.ProfileWrite(driver.Id(), "Speed", "3", "");
-  CHECK_EQ(store.ProfileRead(driver.Id(), "Speed", ""), std::string("3"));
+  ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string("3"));
   ::CloseHandle(keep);
 }
+
+}  // namespace pextor::test

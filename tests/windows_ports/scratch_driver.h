@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace testing_support {
+namespace pextor::test {
 
 inline constexpr wchar_t kFocuserDrivers[] = L"SOFTWARE\\ASCOM\\Focuser Drivers";
 
@@ -37,4 +37,4 @@ class ScratchDriver {
   std::string id_;
 };
 
-}  // namespace testing_support
+}  // namespace pextor::test

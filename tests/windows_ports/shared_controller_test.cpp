@@ -7,11 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "check.h"
+#include "tests/support/test_report.h"
 #include "worker_thread.h"
 
 using pextor::Controller;
 using pextor::SharedController;
+
+namespace pextor::test {
 
 namespace {
 
@@ -59,16 +61,16 @@ class WatchingBinding final : public Controller {
 
 }  // namespace
 
-TEST_CASE(shared_controller_lets_one_call_at_a_time_through_from_every_thread) {
+PEXTOR_TEST_CASE(shared_controller_lets_one_call_at_a_time_through_from_every_thread) {
   auto owned = std::make_unique<WatchingBinding>();
   WatchingBinding& binding = *owned;
   SharedController shared(std::move(owned));
   constexpr int kThreads = 4;
   constexpr int kRounds = 500;
   {
-    std::vector<std::unique_ptr<testing_support::WorkerThread>> threads;
+    std::vector<std::unique_ptr<WorkerThread>> threads;
     for (int t = 0; t < kThreads; ++t) {
-      threads.push_back(std::make_unique<testing_support::WorkerThread>([&shared] {
+      threads.push_back(std::make_unique<WorkerThread>([&shared] {
         const auto handle = shared.Handle();
         for (int i = 0; i < kRounds; ++i) {
           handle->PEXTOR_FocuserForward();
@@ -77,11 +79,11 @@ TEST_CASE(shared_controller_lets_one_call_at_a_time_through_from_every_thread) {
       }));
     }
   }
-  CHECK_EQ(binding.calls, static_cast<LONG>(kThreads * kRounds * 2));
-  CHECK_EQ(binding.overlaps, 0L);
+  ok_eq(binding.calls, static_cast<LONG>(kThreads * kRounds * 2));
+  ok_eq(binding.overlaps, 0L);
 }
 
-TEST_CASE(shared_controller_serves_a_call_made_from_inside_a_call_on_the_same_thread) {
+PEXTOR_TEST_CASE(shared_controller_serves_a_call_made_from_inside_a_call_on_the_same_thread) {
   auto owned = std::make_unique<WatchingBinding>();
   WatchingBinding& binding = *owned;
   SharedController shared(std::move(owned));
@@ -93,7 +95,9 @@ TEST_CASE(shared_controller_serves_a_call_made_from_inside_a_call_on_the_same_th
     if (std::exchange(reentered, true)) return;
     inner->PEXTOR_FocuserOff();
   };
-  CHECK_EQ(outer->PEXTOR_Open(), 1);
-  CHECK(reentered);
-  CHECK_EQ(binding.calls, 2L);
+  ok_eq(outer->PEXTOR_Open(), 1);
+  ok_that(reentered);
+  ok_eq(binding.calls, 2L);
 }
+
+}  // namespace pextor::test

@@ -7,13 +7,15 @@
 #include <string>
 #include <utility>
 
-#include "check.h"
 #include "platform/error_constants.h"
 #include "platform/windows/system_message.h"
 #include "platform/windows/unique_handles.h"
 #include "platform/windows/win32_error.h"
+#include "tests/support/test_report.h"
 
 using pextor::ErrorRecord;
+
+namespace pextor::test {
 namespace win = pextor::win;
 
 namespace {
@@ -22,9 +24,9 @@ std::int32_t Number(HRESULT hr) { return static_cast<std::int32_t>(hr); }
 
 }  // namespace
 
-TEST_CASE(os_failures_become_records_of_the_driver) {
+PEXTOR_TEST_CASE(os_failures_become_records_of_the_driver) {
   const std::string denied = win::SystemMessage(ERROR_ACCESS_DENIED);
-  CHECK(!denied.empty());
+  ok_that(!denied.empty());
   struct Case {
     const char* name;
     std::function<void()> raise;
@@ -54,90 +56,92 @@ TEST_CASE(os_failures_become_records_of_the_driver) {
       c.raise();
     } catch (const ErrorRecord& e) {
       raised = true;
-      CHECK_EQ(e.Number(), c.number);
-      CHECK_EQ(e.Description(), c.description);
-      CHECK_EQ(e.Source(), std::string(pextor::ErrorConstants::ErrSource));
+      ok_eq(e.Number(), c.number);
+      ok_eq(e.Description(), c.description);
+      ok_eq(e.Source(), std::string(pextor::ErrorConstants::ErrSource));
     }
-    CHECK(raised);
+    ok_that(raised);
   }
 }
 
-TEST_CASE(successes_throw_nothing) {
+PEXTOR_TEST_CASE(successes_throw_nothing) {
   win::ThrowIfFailed(S_FALSE, "A");
   win::ThrowIfWin32Error(ERROR_SUCCESS, "B");
 }
 
-TEST_CASE(kernel_handles_keys_and_gdi_objects_are_closed_once_by_their_owner) {
+PEXTOR_TEST_CASE(kernel_handles_keys_and_gdi_objects_are_closed_once_by_their_owner) {
   win::UniqueKernelHandle event(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
   const HANDLE raw = event.get();
   DWORD flags = 0;
-  CHECK(::GetHandleInformation(raw, &flags));
+  ok_that(::GetHandleInformation(raw, &flags));
   win::UniqueKernelHandle moved(std::move(event));
-  CHECK(!event);
-  CHECK(moved.get() == raw);
+  ok_that(!event);
+  ok_that(moved.get() == raw);
   moved.reset();
-  CHECK(!::GetHandleInformation(raw, &flags));
+  ok_that(!::GetHandleInformation(raw, &flags));
 
   win::UniqueKey key;
-  CHECK_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, key.put()),
-           static_cast<LSTATUS>(ERROR_SUCCESS));
+  ok_eq(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, key.put()),
+        static_cast<LSTATUS>(ERROR_SUCCESS));
   const HKEY rawKey = key.get();
-  CHECK_EQ(::RegQueryInfoKeyW(rawKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr, nullptr, nullptr, nullptr),
-           static_cast<LSTATUS>(ERROR_SUCCESS));
+  ok_eq(::RegQueryInfoKeyW(rawKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, nullptr),
+        static_cast<LSTATUS>(ERROR_SUCCESS));
   key.reset();
-  CHECK(::RegQueryInfoKeyW(rawKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS);
+  ok_that(::RegQueryInfoKeyW(rawKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS);
 
   win::UniqueBitmap bitmap(::CreateBitmap(4, 4, 1, 1, nullptr));
   const HBITMAP rawBitmap = bitmap.get();
-  CHECK_EQ(::GetObjectType(rawBitmap), static_cast<DWORD>(OBJ_BITMAP));
+  ok_eq(::GetObjectType(rawBitmap), static_cast<DWORD>(OBJ_BITMAP));
   bitmap.reset();
-  CHECK_EQ(::GetObjectType(rawBitmap), static_cast<DWORD>(0));
+  ok_eq(::GetObjectType(rawBitmap), static_cast<DWORD>(0));
 }
 
-TEST_CASE(a_module_is_freed_by_its_owner) {
+PEXTOR_TEST_CASE(a_module_is_freed_by_its_owner) {
   // A system library this program does not import, so its owner's load is the only one.
   const wchar_t* const name = L"msimg32.dll";
-  CHECK(::GetModuleHandleW(name) == nullptr);
+  ok_that(::GetModuleHandleW(name) == nullptr);
   {
     const win::UniqueModule module(::LoadLibraryW(name));
-    CHECK(static_cast<bool>(module));
-    CHECK(::GetModuleHandleW(name) == module.get());
+    ok_that(static_cast<bool>(module));
+    ok_that(::GetModuleHandleW(name) == module.get());
   }
-  CHECK(::GetModuleHandleW(name) == nullptr);
+  ok_that(::GetModuleHandleW(name) == nullptr);
 }
 
-TEST_CASE(a_variant_is_cleared_before_it_is_written_and_moves_its_value) {
+PEXTOR_TEST_CASE(a_variant_is_cleared_before_it_is_written_and_moves_its_value) {
   win::UniqueVariant text;
-  CHECK_EQ(static_cast<int>(text->vt), static_cast<int>(VT_EMPTY));
+  ok_eq(static_cast<int>(text->vt), static_cast<int>(VT_EMPTY));
   VARIANT* out = text.put();
   out->vt = VT_BSTR;
   out->bstrVal = ::SysAllocString(L"first");
-  CHECK(text.put() == out);
-  CHECK_EQ(static_cast<int>(text->vt), static_cast<int>(VT_EMPTY));
+  ok_that(text.put() == out);
+  ok_eq(static_cast<int>(text->vt), static_cast<int>(VT_EMPTY));
 
   text.put()->vt = VT_I4;
   win::UniqueVariant moved(std::move(text));
-  CHECK_EQ(static_cast<int>(moved->vt), static_cast<int>(VT_I4));
-  CHECK_EQ(static_cast<int>(text->vt), static_cast<int>(VT_EMPTY));
+  ok_eq(static_cast<int>(moved->vt), static_cast<int>(VT_I4));
+  ok_eq(static_cast<int>(text->vt), static_cast<int>(VT_EMPTY));
   VARIANT released = moved.release();
-  CHECK_EQ(static_cast<int>(released.vt), static_cast<int>(VT_I4));
-  CHECK_EQ(static_cast<int>(moved->vt), static_cast<int>(VT_EMPTY));
+  ok_eq(static_cast<int>(released.vt), static_cast<int>(VT_I4));
+  ok_eq(static_cast<int>(moved->vt), static_cast<int>(VT_EMPTY));
 }
 
-TEST_CASE(a_bstr_and_local_memory_are_handed_out_through_put) {
+PEXTOR_TEST_CASE(a_bstr_and_local_memory_are_handed_out_through_put) {
   win::UniqueBstr text;
   *text.put() = ::SysAllocString(L"abc");
-  CHECK_EQ(static_cast<int>(::SysStringLen(text.get())), 3);
+  ok_eq(static_cast<int>(::SysStringLen(text.get())), 3);
   BSTR released = text.release();
-  CHECK(!text);
+  ok_that(!text);
   ::SysFreeString(released);
 
   win::UniqueLocalMemory<wchar_t> buffer;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
-  CHECK(length > 0);
-  CHECK(::LocalSize(buffer.get()) >= length * sizeof(wchar_t));
+  ok_that(length > 0);
+  ok_that(::LocalSize(buffer.get()) >= length * sizeof(wchar_t));
 }
+
+}  // namespace pextor::test

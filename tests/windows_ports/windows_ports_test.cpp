@@ -4,12 +4,14 @@
 
 #include <filesystem>
 
-#include "check.h"
 #include "platform/error_record.h"
 #include "scratch_driver.h"
+#include "tests/support/test_report.h"
 
 using pextor::ErrorRecord;
 using pextor::WindowsPorts;
+
+namespace pextor::test {
 
 namespace {
 
@@ -27,39 +29,39 @@ std::filesystem::path EmptyFolder() {
 
 }  // namespace
 
-TEST_CASE(ports_load_the_controller_library_from_the_component_folder) {
+PEXTOR_TEST_CASE(ports_load_the_controller_library_from_the_component_folder) {
   WindowsPorts ports(SimulatorFolder());
   const auto controller = ports.CreateController();
-  CHECK((controller->PEXTOR_Open() & 0xFFFF) != 0);
+  ok_that((controller->PEXTOR_Open() & 0xFFFF) != 0);
   controller->PEXTOR_Close();
   const std::filesystem::path loaded = SimulatorFolder() / L"PellanvordPEXTOR_DLL.dll";
-  CHECK(::GetModuleHandleW(loaded.c_str()) != nullptr);
+  ok_that(::GetModuleHandleW(loaded.c_str()) != nullptr);
 }
 
-TEST_CASE(ports_without_a_controller_library_fail_the_call) {
+PEXTOR_TEST_CASE(ports_without_a_controller_library_fail_the_call) {
   WindowsPorts ports(EmptyFolder());
   const auto controller = ports.CreateController();  // nothing is loaded yet
   try {
     controller->PEXTOR_Open();
-    CHECK(!"PEXTOR_Open without a library did not fail");
+    ok_that(!"PEXTOR_Open without a library did not fail");
   } catch (const ErrorRecord& e) {
-    CHECK(!e.Description().empty());
+    ok_that(!e.Description().empty());
   }
 }
 
-TEST_CASE(ports_hand_out_the_registry_store_and_the_delay) {
-  const testing_support::ScratchDriver driver("Ports");
+PEXTOR_TEST_CASE(ports_hand_out_the_registry_store_and_the_delay) {
+  const ScratchDriver driver("Ports");
   WindowsPorts ports(EmptyFolder());
   const auto store = ports.CreateProfileStore();
   store->ProfileDeviceType("Focuser");
   store->ProfileRegister(driver.Id(), "Ports");
   store->ProfileWrite(driver.Id(), "Speed", "42", "");
   HKEY key = nullptr;
-  CHECK_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0,
-                           KEY_READ | KEY_WOW64_32KEY, &key),
-           ERROR_SUCCESS);
+  ok_eq(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0, KEY_READ | KEY_WOW64_32KEY,
+                        &key),
+        ERROR_SUCCESS);
   if (key) ::RegCloseKey(key);
-  CHECK_EQ(store->ProfileRead(driver.Id(), "Speed", ""), std::string("42"));
+  ok_eq(store->ProfileRead(driver.Id(), "Speed", ""), std::string("42"));
 
   const auto util = ports.CreateDriverUtil();
   LARGE_INTEGER start, end, frequency;
@@ -67,5 +69,7 @@ TEST_CASE(ports_hand_out_the_registry_store_and_the_delay) {
   util->UtilDelay(30);
   ::QueryPerformanceCounter(&end);
   ::QueryPerformanceFrequency(&frequency);
-  CHECK((end.QuadPart - start.QuadPart) * 1000 >= 30 * frequency.QuadPart);
+  ok_that((end.QuadPart - start.QuadPart) * 1000 >= 30 * frequency.QuadPart);
 }
+
+}  // namespace pextor::test

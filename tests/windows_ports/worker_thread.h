@@ -6,23 +6,24 @@
 #include <functional>
 #include <utility>
 
-namespace testing_support {
+#include "platform/windows/unique_handles.h"
+
+namespace pextor::test {
 
 class WorkerThread {
  public:
   explicit WorkerThread(std::function<void()> body) : body_(std::move(body)) {
-    handle_ = ::CreateThread(nullptr, 0, &WorkerThread::Run, this, 0, nullptr);
+    handle_.reset(::CreateThread(nullptr, 0, &WorkerThread::Run, this, 0, nullptr));
   }
   ~WorkerThread() { Join(); }
   WorkerThread(const WorkerThread&) = delete;
   WorkerThread& operator=(const WorkerThread&) = delete;
 
-  HANDLE Handle() const { return handle_; }
+  HANDLE Handle() const { return handle_.get(); }
   void Join() {
     if (!handle_) return;
-    ::WaitForSingleObject(handle_, INFINITE);
-    ::CloseHandle(handle_);
-    handle_ = nullptr;
+    ::WaitForSingleObject(handle_.get(), INFINITE);
+    handle_.reset();
   }
 
  private:
@@ -31,7 +32,7 @@ class WorkerThread {
     return 0;
   }
   std::function<void()> body_;
-  HANDLE handle_ = nullptr;
+  win::UniqueKernelHandle handle_;
 };
 
-}  // namespace testing_support
+}  // namespace pextor::test

@@ -20,9 +20,9 @@ std::filesystem::path LibraryWithout(const std::string& entryPoint) {
   return std::filesystem::path(PEXTOR_STAND_INS_FOLDER) / ("without_" + entryPoint);
 }
 
-std::vector<std::string> EntryPoints(const std::vector<test::LogLine>& lines) {
+std::vector<std::string> EntryPoints(const std::vector<simulator::LoggedCall>& lines) {
   std::vector<std::string> names;
-  for (const test::LogLine& line : lines) names.push_back(line.entryPoint);
+  for (const simulator::LoggedCall& line : lines) names.push_back(line.entryPoint);
   return names;
 }
 

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "check.h"
-#include "com_support.h"
 #include "second_apartment.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::wine_client {
+namespace pextor::test {
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr std::int64_t kOverrunLimitMilliseconds = 250;
 
 bool IsMoving(IDispatch& focuser) {
   Variant moving;
-  CHECK_HR(S_OK, CallByName(focuser, L"IsMoving", DISPATCH_PROPERTYGET, {}, &moving).hr);
+  ok_hr(S_OK, CallByName(focuser, L"IsMoving", DISPATCH_PROPERTYGET, {}, &moving).hr);
   return (*moving).vt == VT_BOOL && (*moving).boolVal == VARIANT_TRUE;
 }
 
@@ -36,25 +36,25 @@ void CheckMotorAndWindowRefused(IDispatch& focuser) {
   CheckRefused(CallByName(focuser, L"Move", DISPATCH_METHOD, {Int32Argument(-600)}), kMoveRefused);
   CheckRefused(CallByName(focuser, L"Move", DISPATCH_METHOD, {Int32Argument(0)}), kMoveRefused);
   CheckRefused(CallByName(focuser, L"SetupDialog", DISPATCH_METHOD), kSetupRefused);
-  CHECK(IsMoving(focuser));
+  ok_that(IsMoving(focuser));
 }
 
 // The calls one move made, from its direction command on: one direction command, then the
 // motor-offs (others' first, the move's own last).
-void CheckMotorRun(const std::vector<LoggedCall>& calls, LONG milliseconds,
+void CheckMotorRun(const std::vector<simulator::LoggedCall>& calls, LONG milliseconds,
                    std::size_t expectedOffs) {
   std::int64_t started = -1;
   int directions = 0;
   std::vector<std::int64_t> offs;
-  for (const LoggedCall& call : calls) {
+  for (const simulator::LoggedCall& call : calls) {
     if (call.entryPoint == "PEXTOR_FocuserForward" || call.entryPoint == "PEXTOR_FocuserReverse") {
       started = call.microseconds;
       ++directions;
     }
     if (call.entryPoint == "PEXTOR_FocuserOff" && started >= 0) offs.push_back(call.microseconds);
   }
-  CHECK(directions == 1);
-  if (!CHECK(started >= 0 && offs.size() == expectedOffs)) return;
+  ok_that(directions == 1);
+  if (!ok_that(started >= 0 && offs.size() == expectedOffs)) return;
   const std::int64_t ran = (offs.back() - started) / 1000;
   std::printf("Move(%ld): motor on for %lld ms", static_cast<long>(milliseconds),
               static_cast<long long>(ran));
@@ -63,20 +63,18 @@ void CheckMotorRun(const std::vector<LoggedCall>& calls, LONG milliseconds,
   }
   std::printf("\n");
   const LONG asked = milliseconds < 0 ? -milliseconds : milliseconds;
-  CHECK(ran >= asked);
-  CHECK(ran < asked + kOverrunLimitMilliseconds);
+  ok_that(ran >= asked);
+  ok_that(ran < asked + kOverrunLimitMilliseconds);
 }
 
 // Runs one Move while `during` comes in; checks the motor run from the log lines it added.
 void CheckOneMove(IDispatch& focuser, LONG milliseconds, std::size_t expectedOffs,
                   const std::function<void()>& during) {
-  const std::size_t before = ReadCallLog().size();
+  const simulator::CallLogReader log = CallLogOfThisRun();
+  const std::uintmax_t before = log.End();
   during();
-  const std::vector<LoggedCall> all = ReadCallLog();
-  CheckMotorRun(
-      std::vector<LoggedCall>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
-      milliseconds, expectedOffs);
-  CHECK(!IsMoving(focuser));
+  CheckMotorRun(log.Since(before), milliseconds, expectedOffs);
+  ok_that(!IsMoving(focuser));
 }
 
 // The client's own timer, served by the move's wait on the moving thread.
@@ -93,40 +91,35 @@ struct TimerCall {
 }  // namespace
 
 void RunApartmentChecks() {
-  const Apartment apartment;
-  CHECK_HR(S_OK, apartment.Result());
-  ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &focuser));
-  if (!focuser) return;
-  IDispatch& f = *focuser.Get();
-
-  // IsMoving, the refused calls, then Halt, whose motor-off reaches the controller at once.
-  CheckOneMove(f, 1500, 2, [&] {
-    SecondApartment second(f, 400, [](IDispatch& other) {
-      CheckMotorAndWindowRefused(other);
-      CHECK_HR(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
+  WithFocuser([&](IDispatch& f) {
+    // IsMoving, the refused calls, then Halt, whose motor-off reaches the controller at once.
+    CheckOneMove(f, 1500, 2, [&] {
+      SecondApartment second(f, 400, [](IDispatch& other) {
+        CheckMotorAndWindowRefused(other);
+        ok_hr(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
+      });
+      ok_hr(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(1500)}).hr);
+      second.Join();
     });
-    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(1500)}).hr);
-    second.Join();
-  });
 
-  // Link let is served: motor off, LED red, closed; the move ends as it always does.
-  CheckOneMove(f, -600, 2, [&] {
-    SecondApartment second(f, 200, [](IDispatch& other) {
-      CHECK_HR(S_OK, CallByName(other, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
+    // Link let is served: motor off, LED red, closed; the move ends as it always does.
+    CheckOneMove(f, -600, 2, [&] {
+      SecondApartment second(f, 200, [](IDispatch& other) {
+        ok_hr(S_OK, CallByName(other, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
+      });
+      ok_hr(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(-600)}).hr);
+      second.Join();
     });
-    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(-600)}).hr);
-    second.Join();
-  });
 
-  CheckOneMove(f, 300, 1, [&] {
-    TimerCall::focuser = &f;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &TimerCall::Fire);
-    CHECK(timer != 0);
-    CHECK_HR(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(300)}).hr);
-    ::KillTimer(nullptr, timer);
-    CHECK(TimerCall::fired);
+    CheckOneMove(f, 300, 1, [&] {
+      TimerCall::focuser = &f;
+      const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, &TimerCall::Fire);
+      ok_that(timer != 0);
+      ok_hr(S_OK, CallByName(f, L"Move", DISPATCH_METHOD, {Int32Argument(300)}).hr);
+      ::KillTimer(nullptr, timer);
+      ok_that(TimerCall::fired);
+    });
   });
 }
 
-}  // namespace pextor::wine_client
+}  // namespace pextor::test

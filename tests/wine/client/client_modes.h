@@ -1,7 +1,7 @@
 #pragma once
 
 // The checks of the test client, one function per mode; failures are counted by check.h.
-namespace pextor::wine_client {
+namespace pextor::test {
 
 void RunDispatchChecks();
 // componentPath: PEXTOR_ASCOM.dll as registered, loaded to call its DllCanUnloadNow.
@@ -16,4 +16,4 @@ void RunSpeedRoundTripChecks();
 // With the robot closing each thread's dialog.
 void RunThreadExitChecks(int threads);
 
-}  // namespace pextor::wine_client
+}  // namespace pextor::test

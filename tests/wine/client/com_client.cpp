@@ -2,18 +2,18 @@
 //   com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3 | shared-library
 //              | speed-round-trip | setup-reentered <showings> | thread-exit <threads>
 // The last three open the setup dialog: run them with setup_dialog_robot playing the user.
-// Exit code: the number of failed checks (2 for a wrong command line).
+// Exit code: 0 when every check passed, 1 when one failed, 2 for a wrong command line.
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
 
-#include "check.h"
 #include "client_modes.h"
+#include "tests/support/test_report.h"
 
 int wmain(int argc, wchar_t** argv) {
-  namespace wc = pextor::wine_client;
+  namespace wc = pextor::test;
   const std::wstring mode = argc >= 2 ? argv[1] : L"";
   const int count = argc == 3 ? static_cast<int>(std::wcstol(argv[2], nullptr, 10)) : 0;
   if (argc == 2 && mode == L"dispatch") {
@@ -40,6 +40,7 @@ int wmain(int argc, wchar_t** argv) {
         "<threads>\n");
     return 2;
   }
-  std::printf("%d failed checks\n", wc::FailureCount());
-  return wc::FailureCount();
+  // The SetupDialog cases through COM match this line.
+  std::printf("%d failed checks\n", wc::ChecksFailed());
+  return wc::Summary("com_client");
 }

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "check.h"
-#include "com_support.h"
 #include "pextor_h.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::wine_client {
+namespace pextor::test {
 
 namespace {
 
@@ -41,10 +41,10 @@ void CheckFailuresReachExcepInfo(IDispatch& focuser) {
     Variant result;
     std::vector<VARIANT> arguments;
     if (c.flags == DISPATCH_PROPERTYPUT) arguments.push_back(BoolArgument(true));
-    CHECK_HR(DISP_E_EXCEPTION, InvokeByName(focuser, c.member, c.flags, arguments, &result, &info));
-    CHECK_HR(c.scode, info.scode);
-    CHECK(WideText(info.bstrSource) == kSource);
-    CHECK(WideText(info.bstrDescription) == c.description);
+    ok_hr(DISP_E_EXCEPTION, InvokeByName(focuser, c.member, c.flags, arguments, &result, &info));
+    ok_hr(c.scode, info.scode);
+    ok_that(WideText(info.bstrSource) == kSource);
+    ok_that(WideText(info.bstrDescription) == c.description);
   }
 }
 
@@ -69,64 +69,60 @@ void CheckArgumentsAreRefused(IDispatch& focuser) {
                 static_cast<unsigned>(c.arguments.size()));
     Variant result;
     ExceptionInfo info;
-    CHECK_HR(c.expected, InvokeByName(focuser, c.member, c.flags, c.arguments, &result, &info));
+    ok_hr(c.expected, InvokeByName(focuser, c.member, c.flags, c.arguments, &result, &info));
   }
   ::VariantClear(&text);
 }
 
 void CheckGoodCalls(IDispatch& focuser) {
   Variant maxStep;
-  CHECK_HR(S_OK, InvokeByName(focuser, L"MaxStep", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {},
-                              &maxStep, nullptr));
-  CHECK((*maxStep).vt == VT_I4 && (*maxStep).lVal == 1000);
+  ok_hr(S_OK, InvokeByName(focuser, L"MaxStep", DISPATCH_PROPERTYGET | DISPATCH_METHOD, {},
+                           &maxStep, nullptr));
+  ok_that((*maxStep).vt == VT_I4 && (*maxStep).lVal == 1000);
   Variant absolute;
-  CHECK_HR(S_OK, InvokeByName(focuser, L"Absolute", DISPATCH_PROPERTYGET, {}, &absolute, nullptr));
-  CHECK((*absolute).vt == VT_BOOL && (*absolute).boolVal == VARIANT_FALSE);
+  ok_hr(S_OK, InvokeByName(focuser, L"Absolute", DISPATCH_PROPERTYGET, {}, &absolute, nullptr));
+  ok_that((*absolute).vt == VT_BOOL && (*absolute).boolVal == VARIANT_FALSE);
 }
 
 void CheckEarlyBound(IDispatch& dispatch) {
   ComPtr<_Focuser> focuser;
-  CHECK_HR(S_OK, dispatch.QueryInterface(IID__Focuser, &focuser));
+  ok_hr(S_OK, dispatch.QueryInterface(IID__Focuser, &focuser));
   if (!focuser) return;
-  CHECK_HR(E_POINTER, focuser->get_Absolute(nullptr));
-  CHECK_HR(E_POINTER, focuser->get_MaxIncrement(nullptr));
+  ok_hr(E_POINTER, focuser->get_Absolute(nullptr));
+  ok_hr(E_POINTER, focuser->get_MaxIncrement(nullptr));
   LONG maxIncrement = 0;
-  CHECK_HR(S_OK, focuser->get_MaxIncrement(&maxIncrement));
-  CHECK(maxIncrement == 1000);
+  ok_hr(S_OK, focuser->get_MaxIncrement(&maxIncrement));
+  ok_that(maxIncrement == 1000);
 
   ComPtr<ISupportErrorInfo> supports;
-  CHECK_HR(S_OK, dispatch.QueryInterface(IID_ISupportErrorInfo, &supports));
-  if (supports) CHECK_HR(S_OK, supports->InterfaceSupportsErrorInfo(IID__Focuser));
+  ok_hr(S_OK, dispatch.QueryInterface(IID_ISupportErrorInfo, &supports));
+  if (supports) ok_hr(S_OK, supports->InterfaceSupportsErrorInfo(IID__Focuser));
 
-  CHECK_HR(static_cast<HRESULT>(0x80040400), focuser->put_TempComp(VARIANT_FALSE));
+  ok_hr(static_cast<HRESULT>(0x80040400), focuser->put_TempComp(VARIANT_FALSE));
   ComPtr<IErrorInfo> error;
-  CHECK_HR(S_OK, ::GetErrorInfo(0, &error));
+  ok_hr(S_OK, ::GetErrorInfo(0, &error));
   if (!error) return;
   GUID guid{};
-  BSTR source = nullptr;
-  BSTR description = nullptr;
+  win::UniqueBstr source;
+  win::UniqueBstr description;
   error->GetGUID(&guid);
-  error->GetSource(&source);
-  error->GetDescription(&description);
-  CHECK(IsEqualGUID(guid, IID__Focuser));
-  CHECK(WideText(source) == kSource);
-  CHECK(WideText(description) == L"Property Let TempComp is not implemented in this driver.");
-  ::SysFreeString(source);
-  ::SysFreeString(description);
+  error->GetSource(source.put());
+  error->GetDescription(description.put());
+  ok_that(IsEqualGUID(guid, IID__Focuser));
+  ok_that(WideText(source.get()) == kSource);
+  ok_that(WideText(description.get()) ==
+          L"Property Let TempComp is not implemented in this driver.");
 }
 
 }  // namespace
 
 void RunDispatchChecks() {
-  const Apartment apartment;
-  CHECK_HR(S_OK, apartment.Result());
-  ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &focuser));
-  if (!focuser) return;
-  CheckFailuresReachExcepInfo(*focuser.Get());
-  CheckArgumentsAreRefused(*focuser.Get());
-  CheckGoodCalls(*focuser.Get());
-  CheckEarlyBound(*focuser.Get());
+  WithFocuser([](IDispatch& focuser) {
+    CheckFailuresReachExcepInfo(focuser);
+    CheckArgumentsAreRefused(focuser);
+    CheckGoodCalls(focuser);
+    CheckEarlyBound(focuser);
+  });
 }
 
-}  // namespace pextor::wine_client
+}  // namespace pextor::test

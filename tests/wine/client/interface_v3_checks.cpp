@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "check.h"
-#include "com_support.h"
 #include "pextor_h.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::wine_client {
+namespace pextor::test {
 
 namespace {
 
@@ -56,63 +56,59 @@ const wchar_t* const kNewNames[] = {L"Connected",        L"Description",      L"
                                     L"CommandBool",      L"CommandString",    L"Dispose"};
 
 std::wstring NameOf(ITypeInfo& info, MEMBERID member) {
-  BSTR name = nullptr;
-  info.GetDocumentation(member, &name, nullptr, nullptr, nullptr);
-  const std::wstring text = WideText(name);
-  ::SysFreeString(name);
-  return text;
+  win::UniqueBstr name;
+  info.GetDocumentation(member, name.put(), nullptr, nullptr, nullptr);
+  return WideText(name.get());
 }
 
 // The rich error info a failed early-bound call left: GUID and description.
 void CheckErrorInfo(REFIID iid, const wchar_t* description) {
   ComPtr<IErrorInfo> error;
-  CHECK_HR(S_OK, ::GetErrorInfo(0, &error));
+  ok_hr(S_OK, ::GetErrorInfo(0, &error));
   if (!error) return;
   GUID guid{};
-  BSTR source = nullptr;
-  BSTR text = nullptr;
+  win::UniqueBstr source;
+  win::UniqueBstr text;
   error->GetGUID(&guid);
-  error->GetSource(&source);
-  error->GetDescription(&text);
-  if (!CHECK(IsEqualGUID(guid, iid))) {
+  error->GetSource(source.put());
+  error->GetDescription(text.put());
+  if (!ok_that(IsEqualGUID(guid, iid))) {
     wchar_t raiser[40] = {};
     ::StringFromGUID2(guid, raiser, 40);
     std::printf("     %ls raised by %ls\n", description, raiser);
   }
-  CHECK(WideText(source) == kSource);
-  if (!CHECK(WideText(text) == description))
-    std::printf("     description: %ls\n", WideText(text).c_str());
-  ::SysFreeString(source);
-  ::SysFreeString(text);
+  ok_that(WideText(source.get()) == kSource);
+  if (!ok_that(WideText(text.get()) == description))
+    std::printf("     description: %ls\n", WideText(text.get()).c_str());
 }
 
 void CheckTypeLibrary(IDispatch& focuser) {
   std::printf("type library\n");
   ComPtr<ITypeInfo> dispatchInfo;
-  CHECK_HR(S_OK, focuser.GetTypeInfo(0, LOCALE_USER_DEFAULT, &dispatchInfo));
+  ok_hr(S_OK, focuser.GetTypeInfo(0, LOCALE_USER_DEFAULT, &dispatchInfo));
   if (!dispatchInfo) return;
   TYPEATTR* attr = nullptr;
-  CHECK_HR(S_OK, dispatchInfo->GetTypeAttr(&attr));
+  ok_hr(S_OK, dispatchInfo->GetTypeAttr(&attr));
   if (attr == nullptr) return;
-  CHECK(IsEqualGUID(attr->guid, IID__FocuserV3));
+  ok_that(IsEqualGUID(attr->guid, IID__FocuserV3));
   dispatchInfo->ReleaseTypeAttr(attr);
 
   ComPtr<ITypeLib> library;
   UINT index = 0;
-  CHECK_HR(S_OK, dispatchInfo->GetContainingTypeLib(&library, &index));
+  ok_hr(S_OK, dispatchInfo->GetContainingTypeLib(&library, &index));
   if (!library) return;
   TLIBATTR* libraryAttr = nullptr;
-  CHECK_HR(S_OK, library->GetLibAttr(&libraryAttr));
+  ok_hr(S_OK, library->GetLibAttr(&libraryAttr));
   if (libraryAttr != nullptr) {
-    CHECK(IsEqualGUID(libraryAttr->guid, LIBID_PEXTOR));
-    CHECK(libraryAttr->wMajorVerNum == 1 && libraryAttr->wMinorVerNum == 0);
-    CHECK(libraryAttr->lcid == 0x409);
+    ok_that(IsEqualGUID(libraryAttr->guid, LIBID_PEXTOR));
+    ok_that(libraryAttr->wMajorVerNum == 1 && libraryAttr->wMinorVerNum == 0);
+    ok_that(libraryAttr->lcid == 0x409);
     library->ReleaseTLibAttr(libraryAttr);
   }
 
   // The class: _Focuser its default interface, _FocuserV3 beside it.
   ComPtr<ITypeInfo> coclass;
-  CHECK_HR(S_OK, library->GetTypeInfoOfGuid(CLSID_Focuser, &coclass));
+  ok_hr(S_OK, library->GetTypeInfoOfGuid(CLSID_Focuser, &coclass));
   if (!coclass) return;
   const GUID* const listed[] = {&IID__Focuser, &IID__FocuserV3};
   const INT flags[] = {IMPLTYPEFLAG_FDEFAULT, 0};
@@ -120,29 +116,29 @@ void CheckTypeLibrary(IDispatch& focuser) {
     HREFTYPE type = 0;
     ComPtr<ITypeInfo> implemented;
     INT implFlags = -1;
-    CHECK_HR(S_OK, coclass->GetRefTypeOfImplType(i, &type));
-    CHECK_HR(S_OK, coclass->GetRefTypeInfo(type, &implemented));
-    CHECK_HR(S_OK, coclass->GetImplTypeFlags(i, &implFlags));
-    CHECK(implFlags == flags[i]);
+    ok_hr(S_OK, coclass->GetRefTypeOfImplType(i, &type));
+    ok_hr(S_OK, coclass->GetRefTypeInfo(type, &implemented));
+    ok_hr(S_OK, coclass->GetImplTypeFlags(i, &implFlags));
+    ok_that(implFlags == flags[i]);
     if (!implemented || FAILED(implemented->GetTypeAttr(&attr))) continue;
-    CHECK(IsEqualGUID(attr->guid, *listed[i]));
+    ok_that(IsEqualGUID(attr->guid, *listed[i]));
     implemented->ReleaseTypeAttr(attr);
   }
 
   // _Focuser: dual, hidden, not extensible, its slots as published.
   ComPtr<ITypeInfo> focuserDispatch;
-  CHECK_HR(S_OK, library->GetTypeInfoOfGuid(IID__Focuser, &focuserDispatch));
+  ok_hr(S_OK, library->GetTypeInfoOfGuid(IID__Focuser, &focuserDispatch));
   if (!focuserDispatch || FAILED(focuserDispatch->GetTypeAttr(&attr))) return;
-  CHECK(attr->wTypeFlags ==
-        (TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FDISPATCHABLE));
+  ok_that(attr->wTypeFlags ==
+          (TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FDISPATCHABLE));
   focuserDispatch->ReleaseTypeAttr(attr);
   HREFTYPE vtableType = 0;
   ComPtr<ITypeInfo> vtable;
-  CHECK_HR(S_OK, focuserDispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableType));
-  CHECK_HR(S_OK, focuserDispatch->GetRefTypeInfo(vtableType, &vtable));
+  ok_hr(S_OK, focuserDispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableType));
+  ok_hr(S_OK, focuserDispatch->GetRefTypeInfo(vtableType, &vtable));
   if (!vtable || FAILED(vtable->GetTypeAttr(&attr))) return;
-  CHECK(attr->cFuncs == ARRAYSIZE(kFocuserSlots));
-  CHECK(attr->wTypeFlags & TYPEFLAG_FOLEAUTOMATION);
+  ok_that(attr->cFuncs == ARRAYSIZE(kFocuserSlots));
+  ok_that(attr->wTypeFlags & TYPEFLAG_FOLEAUTOMATION);
   const UINT functions = attr->cFuncs;
   vtable->ReleaseTypeAttr(attr);
   for (UINT i = 0; i < functions && i < ARRAYSIZE(kFocuserSlots); ++i) {
@@ -151,7 +147,7 @@ void CheckTypeLibrary(IDispatch& focuser) {
     const bool same = NameOf(*vtable.Get(), function->memid) == kFocuserSlots[i].name &&
                       function->invkind == kFocuserSlots[i].kind &&
                       function->oVft == static_cast<SHORT>((7 + i) * sizeof(void*));
-    if (!CHECK(same)) std::printf("     slot %u is not %ls\n", i, kFocuserSlots[i].name);
+    if (!ok_that(same)) std::printf("     slot %u is not %ls\n", i, kFocuserSlots[i].name);
     vtable->ReleaseFuncDesc(function);
   }
 }
@@ -160,26 +156,26 @@ void CheckOneDispatchForBothInterfaces(IDispatch& focuser) {
   std::printf("one IDispatch for both interfaces\n");
   for (const PublishedId& published : kPublishedIds) {
     const DISPID id = DispatchId(focuser, published.name);
-    if (!CHECK(id == published.id)) std::printf("     %ls is 0x%lX\n", published.name, id);
+    if (!ok_that(id == published.id)) std::printf("     %ls is 0x%lX\n", published.name, id);
   }
   for (const wchar_t* name : kNewNames) {
     const DISPID id = DispatchId(focuser, name);
-    if (!CHECK((id & 0xFFFF0000) == 0x60030000)) std::printf("     %ls is 0x%lX\n", name, id);
+    if (!ok_that((id & 0xFFFF0000) == 0x60030000)) std::printf("     %ls is 0x%lX\n", name, id);
   }
   ComPtr<IUnknown> identity;
   ComPtr<_Focuser> old;
   ComPtr<_FocuserV3> current;
-  CHECK_HR(S_OK, focuser.QueryInterface(IID_IUnknown, &identity));
-  CHECK_HR(S_OK, focuser.QueryInterface(IID__Focuser, &old));
-  CHECK_HR(S_OK, focuser.QueryInterface(IID__FocuserV3, &current));
+  ok_hr(S_OK, focuser.QueryInterface(IID_IUnknown, &identity));
+  ok_hr(S_OK, focuser.QueryInterface(IID__Focuser, &old));
+  ok_hr(S_OK, focuser.QueryInterface(IID__FocuserV3, &current));
   ComPtr<IUnknown> throughOld;
   ComPtr<IUnknown> throughCurrent;
   if (old) old.As(&throughOld);
   if (current) current.As(&throughCurrent);
-  CHECK(throughOld.Get() == identity.Get() && throughCurrent.Get() == identity.Get());
+  ok_that(throughOld.Get() == identity.Get() && throughCurrent.Get() == identity.Get());
   ComPtr<ISupportErrorInfo> supports;
-  CHECK_HR(S_OK, focuser.QueryInterface(IID_ISupportErrorInfo, &supports));
-  if (supports) CHECK_HR(S_OK, supports->InterfaceSupportsErrorInfo(IID__FocuserV3));
+  ok_hr(S_OK, focuser.QueryInterface(IID_ISupportErrorInfo, &supports));
+  if (supports) ok_hr(S_OK, supports->InterfaceSupportsErrorInfo(IID__FocuserV3));
 }
 
 // Every slot of the old vtable reaches its own member: each answers with its own value or
@@ -187,63 +183,64 @@ void CheckOneDispatchForBothInterfaces(IDispatch& focuser) {
 void CheckOldVtable(IDispatch& dispatch) {
   std::printf("early-bound _Focuser\n");
   ComPtr<_Focuser> focuser;
-  CHECK_HR(S_OK, dispatch.QueryInterface(IID__Focuser, &focuser));
+  ok_hr(S_OK, dispatch.QueryInterface(IID__Focuser, &focuser));
   if (!focuser) return;
   VARIANT_BOOL flag = VARIANT_TRUE;
   LONG number = 0;
   double real = 0;
-  CHECK_HR(S_OK, focuser->get_Absolute(&flag));
-  CHECK(flag == VARIANT_FALSE);
+  ok_hr(S_OK, focuser->get_Absolute(&flag));
+  ok_that(flag == VARIANT_FALSE);
   flag = VARIANT_TRUE;
-  CHECK_HR(S_OK, focuser->get_IsMoving(&flag));
-  CHECK(flag == VARIANT_FALSE);
+  ok_hr(S_OK, focuser->get_IsMoving(&flag));
+  ok_that(flag == VARIANT_FALSE);
   flag = VARIANT_TRUE;
-  CHECK_HR(S_OK, focuser->get_Link(&flag));
-  CHECK(flag == VARIANT_FALSE);
-  CHECK_HR(static_cast<HRESULT>(0x800A000D), focuser->put_Link(VARIANT_TRUE));
+  ok_hr(S_OK, focuser->get_Link(&flag));
+  ok_that(flag == VARIANT_FALSE);
+  ok_hr(static_cast<HRESULT>(0x800A000D), focuser->put_Link(VARIANT_TRUE));
   CheckErrorInfo(IID__Focuser,
                  L"Type mismatch: the setting \"LEDEnabled\" is not stored. Open the driver's "
                  L"setup dialog and press OK.");
-  CHECK_HR(S_OK, focuser->get_MaxIncrement(&number));
-  CHECK(number == 1000);
+  ok_hr(S_OK, focuser->get_MaxIncrement(&number));
+  ok_that(number == 1000);
   number = 0;
-  CHECK_HR(S_OK, focuser->get_MaxStep(&number));
-  CHECK(number == 1000);
-  CHECK_HR(kNotImplemented, focuser->get_Position(&number));
+  ok_hr(S_OK, focuser->get_MaxStep(&number));
+  ok_that(number == 1000);
+  ok_hr(kNotImplemented, focuser->get_Position(&number));
   CheckErrorInfo(IID__Focuser, L"Property Get Position is not implemented in this driver.");
-  CHECK_HR(kNotImplemented, focuser->get_StepSize(&real));
+  ok_hr(kNotImplemented, focuser->get_StepSize(&real));
   CheckErrorInfo(IID__Focuser, L"Property Get StepSize is not implemented in this driver.");
   flag = VARIANT_TRUE;
-  CHECK_HR(S_OK, focuser->get_TempComp(&flag));
-  CHECK(flag == VARIANT_FALSE);
-  CHECK_HR(kNotImplemented, focuser->put_TempComp(VARIANT_TRUE));
+  ok_hr(S_OK, focuser->get_TempComp(&flag));
+  ok_that(flag == VARIANT_FALSE);
+  ok_hr(kNotImplemented, focuser->put_TempComp(VARIANT_TRUE));
   CheckErrorInfo(IID__Focuser, L"Property Let TempComp is not implemented in this driver.");
   flag = VARIANT_TRUE;
-  CHECK_HR(S_OK, focuser->get_TempCompAvailable(&flag));
-  CHECK(flag == VARIANT_FALSE);
-  CHECK_HR(kNotImplemented, focuser->get_Temperature(&real));
+  ok_hr(S_OK, focuser->get_TempCompAvailable(&flag));
+  ok_that(flag == VARIANT_FALSE);
+  ok_hr(kNotImplemented, focuser->get_Temperature(&real));
   CheckErrorInfo(IID__Focuser, L"Property Get Temperature is not implemented in this driver.");
-  CHECK_HR(S_OK, focuser->Halt());  // the one motor-off of this run's call log
-  CHECK_HR(static_cast<HRESULT>(0x800A000D), focuser->Move(0));
+  ok_hr(S_OK, focuser->Halt());  // the one motor-off of this run's call log
+  ok_hr(static_cast<HRESULT>(0x800A000D), focuser->Move(0));
 }
 
 void CheckText(HRESULT hr, BSTR text, const wchar_t* expected) {
-  CHECK_HR(S_OK, hr);
-  if (!CHECK(WideText(text) == expected)) std::printf("     got \"%ls\"\n", WideText(text).c_str());
+  ok_hr(S_OK, hr);
+  if (!ok_that(WideText(text) == expected))
+    std::printf("     got \"%ls\"\n", WideText(text).c_str());
   ::SysFreeString(text);
 }
 
 void CheckNewVtable(IDispatch& dispatch) {
   std::printf("early-bound _FocuserV3\n");
   ComPtr<_FocuserV3> focuser;
-  CHECK_HR(S_OK, dispatch.QueryInterface(IID__FocuserV3, &focuser));
+  ok_hr(S_OK, dispatch.QueryInterface(IID__FocuserV3, &focuser));
   if (!focuser) return;
   SHORT version = 0;
-  CHECK_HR(S_OK, focuser->get_InterfaceVersion(&version));
-  CHECK(version == 3);
+  ok_hr(S_OK, focuser->get_InterfaceVersion(&version));
+  ok_that(version == 3);
   VARIANT_BOOL connected = VARIANT_TRUE;
-  CHECK_HR(S_OK, focuser->get_Connected(&connected));
-  CHECK(connected == VARIANT_FALSE);
+  ok_hr(S_OK, focuser->get_Connected(&connected));
+  ok_that(connected == VARIANT_FALSE);
   BSTR text = nullptr;
   HRESULT hr = focuser->get_Name(&text);
   CheckText(hr, text, L"Pellanvord PEXTOR");
@@ -257,30 +254,30 @@ void CheckNewVtable(IDispatch& dispatch) {
   BSTR name = ::SysAllocString(L"Park");
   BSTR none = ::SysAllocString(L"");
   text = nullptr;
-  CHECK_HR(static_cast<HRESULT>(0x8004040C), focuser->Action(name, none, &text));
+  ok_hr(static_cast<HRESULT>(0x8004040C), focuser->Action(name, none, &text));
   CheckErrorInfo(IID__FocuserV3, L"Method Action \"Park\" is not implemented in this driver.");
-  CHECK(text == nullptr);
+  ok_that(text == nullptr);
   VARIANT_BOOL answer = VARIANT_FALSE;
-  CHECK_HR(kNotImplemented, focuser->CommandBlind(name, VARIANT_TRUE));
+  ok_hr(kNotImplemented, focuser->CommandBlind(name, VARIANT_TRUE));
   CheckErrorInfo(IID__FocuserV3, L"Method CommandBlind is not implemented in this driver.");
-  CHECK_HR(kNotImplemented, focuser->CommandBool(name, VARIANT_FALSE, &answer));
+  ok_hr(kNotImplemented, focuser->CommandBool(name, VARIANT_FALSE, &answer));
   CheckErrorInfo(IID__FocuserV3, L"Method CommandBool is not implemented in this driver.");
-  CHECK_HR(kNotImplemented, focuser->CommandString(nullptr, VARIANT_FALSE, &text));
+  ok_hr(kNotImplemented, focuser->CommandString(nullptr, VARIANT_FALSE, &text));
   CheckErrorInfo(IID__FocuserV3, L"Method CommandString is not implemented in this driver.");
   ::SysFreeString(name);
   ::SysFreeString(none);
 
-  CHECK_HR(E_POINTER, focuser->get_InterfaceVersion(nullptr));
-  CHECK_HR(E_POINTER, focuser->get_Connected(nullptr));
-  CHECK_HR(E_POINTER, focuser->get_Name(nullptr));
-  CHECK_HR(E_POINTER, focuser->get_SupportedActions(nullptr));
-  CHECK_HR(E_POINTER, focuser->CommandBool(nullptr, VARIANT_FALSE, nullptr));
+  ok_hr(E_POINTER, focuser->get_InterfaceVersion(nullptr));
+  ok_hr(E_POINTER, focuser->get_Connected(nullptr));
+  ok_hr(E_POINTER, focuser->get_Name(nullptr));
+  ok_hr(E_POINTER, focuser->get_SupportedActions(nullptr));
+  ok_hr(E_POINTER, focuser->CommandBool(nullptr, VARIANT_FALSE, nullptr));
 
-  CHECK_HR(S_OK, focuser->Dispose());
-  CHECK_HR(S_OK, focuser->Dispose());
+  ok_hr(S_OK, focuser->Dispose());
+  ok_hr(S_OK, focuser->Dispose());
   LONG maxStep = 0;
-  CHECK_HR(S_OK, focuser->get_MaxStep(&maxStep));
-  CHECK(maxStep == 1000);
+  ok_hr(S_OK, focuser->get_MaxStep(&maxStep));
+  ok_that(maxStep == 1000);
 }
 
 // Raw may be left out; Command may not, and nothing beyond Raw is taken.
@@ -300,12 +297,11 @@ void CheckOptionalRaw(IDispatch& focuser) {
     std::printf("  %ls with %d arguments\n", c.member, c.arguments);
     std::vector<VARIANT> arguments;
     if (c.arguments > 0) arguments.push_back(TextArgument(L":GR#"));
-    for (int i = 1; i < c.arguments; ++i) arguments.push_back(Boolean(VARIANT_TRUE));
+    for (int i = 1; i < c.arguments; ++i) arguments.push_back(BoolArgument(true));
     Variant result;
     ExceptionInfo info;
-    CHECK_HR(c.expected,
-             InvokeByName(focuser, c.member, DISPATCH_METHOD, arguments, &result, &info));
-    if (c.expected == DISP_E_EXCEPTION) CHECK_HR(kNotImplemented, info.scode);
+    ok_hr(c.expected, InvokeByName(focuser, c.member, DISPATCH_METHOD, arguments, &result, &info));
+    if (c.expected == DISP_E_EXCEPTION) ok_hr(kNotImplemented, info.scode);
     for (VARIANT& argument : arguments) ::VariantClear(&argument);
   }
 }
@@ -315,27 +311,27 @@ ComPtr<IEnumVARIANT> EnumeratorOf(IDispatch& list) {
   DISPPARAMS none{};
   Variant enumerator;
   UINT argumentError = 0;
-  CHECK_HR(S_OK, list.Invoke(DISPID_NEWENUM, IID_NULL, LOCALE_USER_DEFAULT,
-                             DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &enumerator, nullptr,
-                             &argumentError));
+  ok_hr(S_OK, list.Invoke(DISPID_NEWENUM, IID_NULL, LOCALE_USER_DEFAULT,
+                          DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &enumerator, nullptr,
+                          &argumentError));
   ComPtr<IEnumVARIANT> walk;
-  if (!CHECK((*enumerator).vt == VT_UNKNOWN && (*enumerator).punkVal != nullptr)) return walk;
-  CHECK_HR(S_OK, (*enumerator).punkVal->QueryInterface(IID_IEnumVARIANT, &walk));
+  if (!ok_that((*enumerator).vt == VT_UNKNOWN && (*enumerator).punkVal != nullptr)) return walk;
+  ok_hr(S_OK, (*enumerator).punkVal->QueryInterface(IID_IEnumVARIANT, &walk));
   return walk;
 }
 
 // The list is empty: counting gives 0, indexing fails, and enumerating ends at once.
 void CheckEmptyList(IDispatch& list) {
   Variant count;
-  CHECK_HR(S_OK, InvokeByName(list, L"Count", DISPATCH_PROPERTYGET, {}, &count, nullptr));
-  CHECK((*count).vt == VT_I4 && (*count).lVal == 0);
+  ok_hr(S_OK, InvokeByName(list, L"Count", DISPATCH_PROPERTYGET, {}, &count, nullptr));
+  ok_that((*count).vt == VT_I4 && (*count).lVal == 0);
   for (const LONG index : {0L, -1L, 1L}) {
     Variant item;
     ExceptionInfo info;
-    CHECK_HR(DISP_E_EXCEPTION, InvokeByName(list, L"Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD,
-                                            {Long(index)}, &item, &info));
-    CHECK_HR(static_cast<HRESULT>(0x800A0009), info.scode);
-    CHECK(WideText(info.bstrDescription) == L"Subscript out of range");
+    ok_hr(DISP_E_EXCEPTION, InvokeByName(list, L"Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD,
+                                         {Int32Argument(index)}, &item, &info));
+    ok_hr(static_cast<HRESULT>(0x800A0009), info.scode);
+    ok_that(WideText(info.bstrDescription) == L"Subscript out of range");
   }
   const ComPtr<IEnumVARIANT> walk = EnumeratorOf(list);
   if (!walk) return;
@@ -343,38 +339,38 @@ void CheckEmptyList(IDispatch& list) {
   ::VariantInit(&items[0]);
   ::VariantInit(&items[1]);
   ULONG fetched = 99;
-  CHECK_HR(S_FALSE, walk->Next(1, items, &fetched));
-  CHECK(fetched == 0 && items[0].vt == VT_EMPTY);
-  CHECK_HR(S_FALSE, walk->Next(1, items, nullptr));
-  CHECK_HR(E_INVALIDARG, walk->Next(2, items, nullptr));
-  CHECK_HR(S_FALSE, walk->Next(2, items, &fetched));
-  CHECK(fetched == 0);
-  CHECK_HR(S_FALSE, walk->Skip(1));
-  CHECK_HR(S_OK, walk->Skip(0));
-  CHECK_HR(S_OK, walk->Reset());
+  ok_hr(S_FALSE, walk->Next(1, items, &fetched));
+  ok_that(fetched == 0 && items[0].vt == VT_EMPTY);
+  ok_hr(S_FALSE, walk->Next(1, items, nullptr));
+  ok_hr(E_INVALIDARG, walk->Next(2, items, nullptr));
+  ok_hr(S_FALSE, walk->Next(2, items, &fetched));
+  ok_that(fetched == 0);
+  ok_hr(S_FALSE, walk->Skip(1));
+  ok_hr(S_OK, walk->Skip(0));
+  ok_hr(S_OK, walk->Reset());
   ComPtr<IEnumVARIANT> copy;
-  CHECK_HR(S_OK, walk->Clone(&copy));
-  if (copy) CHECK_HR(S_FALSE, copy->Next(1, items, &fetched));
-  CHECK_HR(E_POINTER, walk->Clone(nullptr));
+  ok_hr(S_OK, walk->Clone(&copy));
+  if (copy) ok_hr(S_FALSE, copy->Next(1, items, &fetched));
+  ok_hr(E_POINTER, walk->Clone(nullptr));
 }
 
 void CheckSupportedActions(IDispatch& focuser) {
   std::printf("SupportedActions\n");
   Variant actions;
-  CHECK_HR(S_OK,
-           InvokeByName(focuser, L"SupportedActions", DISPATCH_PROPERTYGET, {}, &actions, nullptr));
-  if (!CHECK((*actions).vt == VT_DISPATCH && (*actions).pdispVal != nullptr)) return;
+  ok_hr(S_OK,
+        InvokeByName(focuser, L"SupportedActions", DISPATCH_PROPERTYGET, {}, &actions, nullptr));
+  if (!ok_that((*actions).vt == VT_DISPATCH && (*actions).pdispVal != nullptr)) return;
   IDispatch& list = *(*actions).pdispVal;
   CheckEmptyList(list);
   ComPtr<_StringList> early;
-  CHECK_HR(S_OK, list.QueryInterface(IID__StringList, &early));
+  ok_hr(S_OK, list.QueryInterface(IID__StringList, &early));
   LONG count = -1;
-  if (early) CHECK_HR(S_OK, early->get_Count(&count));
-  CHECK(count == 0);
+  if (early) ok_hr(S_OK, early->get_Count(&count));
+  ok_that(count == 0);
   BSTR item = nullptr;
-  if (early) CHECK_HR(static_cast<HRESULT>(0x800A0009), early->get_Item(0, &item));
-  CHECK(item == nullptr);
-  if (early) CHECK_HR(E_POINTER, early->get_Count(nullptr));
+  if (early) ok_hr(static_cast<HRESULT>(0x800A0009), early->get_Item(0, &item));
+  ok_that(item == nullptr);
+  if (early) ok_hr(E_POINTER, early->get_Count(nullptr));
 }
 
 struct SecondApartment {
@@ -412,39 +408,36 @@ DWORD WINAPI RunSecondApartment(void* parameter) {
 void CheckSecondApartment(IDispatch& focuser) {
   std::printf("second apartment\n");
   SecondApartment state;
-  CHECK_HR(S_OK,
-           ::CoMarshalInterThreadInterfaceInStream(IID__FocuserV3, &focuser, &state.marshalled));
-  HANDLE thread = ::CreateThread(nullptr, 0, RunSecondApartment, &state, 0, nullptr);
-  if (!CHECK(thread != nullptr)) return;
+  ok_hr(S_OK, ::CoMarshalInterThreadInterfaceInStream(IID__FocuserV3, &focuser, &state.marshalled));
+  const win::UniqueKernelHandle owner(
+      ::CreateThread(nullptr, 0, RunSecondApartment, &state, 0, nullptr));
+  HANDLE thread = owner.get();
+  if (!ok_that(thread != nullptr)) return;
   // The other apartment's calls come in as messages to this one.
   while (::MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
   }
-  CHECK(::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0);
-  ::CloseHandle(thread);
-  CHECK_HR(S_OK, state.unmarshal);
-  CHECK(state.version == 3);
-  CHECK(state.connected == VARIANT_FALSE);
-  CHECK(state.count == 0);
-  CHECK_HR(S_FALSE, state.enumerated);
+  ok_that(::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0);
+  ok_hr(S_OK, state.unmarshal);
+  ok_that(state.version == 3);
+  ok_that(state.connected == VARIANT_FALSE);
+  ok_that(state.count == 0);
+  ok_hr(S_FALSE, state.enumerated);
 }
 
 }  // namespace
 
 void RunInterfaceV3Checks() {
-  const Apartment apartment;
-  CHECK_HR(S_OK, apartment.Result());
-  ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &focuser));
-  if (!focuser) return;
-  CheckTypeLibrary(*focuser.Get());
-  CheckOneDispatchForBothInterfaces(*focuser.Get());
-  CheckOldVtable(*focuser.Get());
-  CheckNewVtable(*focuser.Get());
-  CheckOptionalRaw(*focuser.Get());
-  CheckSupportedActions(*focuser.Get());
-  CheckSecondApartment(*focuser.Get());
+  WithFocuser([&](IDispatch& focuser) {
+    CheckTypeLibrary(focuser);
+    CheckOneDispatchForBothInterfaces(focuser);
+    CheckOldVtable(focuser);
+    CheckNewVtable(focuser);
+    CheckOptionalRaw(focuser);
+    CheckSupportedActions(focuser);
+    CheckSecondApartment(focuser);
+  });
 }
 
-}  // namespace pextor::wine_client
+}  // namespace pextor::test

@@ -2,27 +2,27 @@
 
 #include <utility>
 
-#include "check.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::wine_client {
+namespace pextor::test {
 
 SecondApartment::SecondApartment(IDispatch& object, DWORD waitMilliseconds,
                                  std::function<void(IDispatch&)> body, HANDLE done)
     : wait_(waitMilliseconds), body_(std::move(body)), done_(done) {
-  CHECK_HR(S_OK, ::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &object, &stream_));
-  thread_ = ::CreateThread(nullptr, 0, &Main, this, 0, nullptr);
-  CHECK(thread_ != nullptr);
+  ok_hr(S_OK, ::CoMarshalInterThreadInterfaceInStream(IID_IDispatch, &object, &stream_));
+  thread_.reset(::CreateThread(nullptr, 0, &Main, this, 0, nullptr));
+  ok(static_cast<bool>(thread_), "the second apartment's thread starts");
 }
 
 SecondApartment::~SecondApartment() { Join(); }
 
 void SecondApartment::Join() {
-  if (thread_ == nullptr) return;
+  if (!thread_) return;
+  HANDLE thread = thread_.get();
   DWORD index = 0;
-  CHECK_HR(S_OK, ::CoWaitForMultipleHandles(0, 20000, 1, &thread_, &index));
-  ::CloseHandle(thread_);
-  thread_ = nullptr;
-  CHECK(ran_);
+  ok_hr(S_OK, ::CoWaitForMultipleHandles(0, 20000, 1, &thread, &index));
+  thread_.reset();
+  ok_that(ran_);
 }
 
 DWORD WINAPI SecondApartment::Main(void* self) {
@@ -30,7 +30,7 @@ DWORD WINAPI SecondApartment::Main(void* self) {
   {
     const Apartment apartment;
     ComPtr<IDispatch> focuser;
-    CHECK_HR(S_OK, ::CoGetInterfaceAndReleaseStream(second.stream_, IID_IDispatch, &focuser));
+    ok_hr(S_OK, ::CoGetInterfaceAndReleaseStream(second.stream_, IID_IDispatch, &focuser));
     if (focuser) {
       ::Sleep(second.wait_);
       second.body_(*focuser.Get());
@@ -43,11 +43,11 @@ DWORD WINAPI SecondApartment::Main(void* self) {
 
 void CheckRefused(const Outcome& outcome, const std::wstring& description) {
   constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x8004040Bu);
-  CHECK_HR(DISP_E_EXCEPTION, outcome.hr);
-  CHECK_HR(kInvalidOperation, outcome.scode);
-  if (!CHECK(outcome.description == description)) {
+  ok_hr(DISP_E_EXCEPTION, outcome.hr);
+  ok_hr(kInvalidOperation, outcome.scode);
+  if (!ok_that(outcome.description == description)) {
     std::printf("     got \"%ls\"\n", outcome.description.c_str());
   }
 }
 
-}  // namespace pextor::wine_client
+}  // namespace pextor::test

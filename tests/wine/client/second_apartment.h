@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "com_support.h"
+#include "tests/support/focuser_com.h"
 
-namespace pextor::wine_client {
+namespace pextor::test {
 
 // A second apartment on a thread of its own: gets the object marshalled and calls body on it
 // once waitMilliseconds have passed, then releases it and leaves COM; after that it sets
@@ -31,7 +31,7 @@ class SecondApartment {
   std::function<void(IDispatch&)> body_;
   HANDLE done_;
   IStream* stream_ = nullptr;
-  HANDLE thread_ = nullptr;
+  win::UniqueKernelHandle thread_;
   bool ran_ = false;
 };
 
@@ -39,4 +39,4 @@ class SecondApartment {
 // description.
 void CheckRefused(const Outcome& outcome, const std::wstring& description);
 
-}  // namespace pextor::wine_client
+}  // namespace pextor::test

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "check.h"
-#include "com_support.h"
 #include "second_apartment.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::wine_client {
+namespace pextor::test {
 
 namespace {
 
@@ -39,9 +39,9 @@ class ProfileKey {
     for (const wchar_t* name : kSettings) ::RegDeleteValueW(key_, name);
   }
   void Write(const wchar_t* name, const std::wstring& text) {
-    CHECK(::RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) ==
-          ERROR_SUCCESS);
+    ok_that(::RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) ==
+            ERROR_SUCCESS);
   }
   std::wstring Read(const wchar_t* name) {
     wchar_t text[256] = {};
@@ -82,36 +82,35 @@ DWORD WINAPI OpenSetupAndLeave(void*) {
 void RunSetupReentryChecks(int showings) {
   ClearSettings();
   const Apartment apartment;
-  CHECK_HR(S_OK, apartment.Result());
+  ok_hr(S_OK, apartment.Result());
   ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &focuser));
+  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
   if (!focuser) return;
-  const HANDLE done = ::CreateEventW(nullptr, FALSE, FALSE, kDoneEvent);
-  if (!CHECK(done != nullptr)) return;
+  const win::UniqueKernelHandle done(::CreateEventW(nullptr, FALSE, FALSE, kDoneEvent));
+  if (!ok(static_cast<bool>(done), "the event for the robot is made")) return;
 
   for (int showing = 0; showing < showings; ++showing) {
     SecondApartment second(
         *focuser.Get(), 0,
         [](IDispatch& other) {
-          if (CHECK(DialogIsOpen())) {
+          if (ok_that(DialogIsOpen())) {
             const std::wstring open = L" is refused while the setup dialog is open.";
             CheckRefused(CallByName(other, L"SetupDialog", DISPATCH_METHOD),
                          L"Method SetupDialog" + open);
             CheckRefused(CallByName(other, L"Move", DISPATCH_METHOD, {Int32Argument(100)}),
                          L"Method Move" + open);
-            CHECK_HR(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
+            ok_hr(S_OK, CallByName(other, L"Halt", DISPATCH_METHOD).hr);
             Variant moving;
-            CHECK_HR(S_OK, CallByName(other, L"IsMoving", DISPATCH_PROPERTYGET, {}, &moving).hr);
-            CHECK((*moving).vt == VT_BOOL && (*moving).boolVal == VARIANT_FALSE);
+            ok_hr(S_OK, CallByName(other, L"IsMoving", DISPATCH_PROPERTYGET, {}, &moving).hr);
+            ok_that((*moving).vt == VT_BOOL && (*moving).boolVal == VARIANT_FALSE);
           }
         },
-        done);
+        done.get());
     // Returns once the robot has closed the dialog, which it does only after the event: the
     // second apartment is gone by then, its proxy released while this thread served it.
-    CHECK_HR(S_OK, CallByName(*focuser.Get(), L"SetupDialog", DISPATCH_METHOD).hr);
+    ok_hr(S_OK, CallByName(*focuser.Get(), L"SetupDialog", DISPATCH_METHOD).hr);
     second.Join();
   }
-  ::CloseHandle(done);
 }
 
 void RunSpeedRoundTripChecks() {
@@ -121,15 +120,15 @@ void RunSpeedRoundTripChecks() {
   profile.Clear();
   profile.Write(L"Speed", speed);
   const Apartment apartment;
-  CHECK_HR(S_OK, apartment.Result());
+  ok_hr(S_OK, apartment.Result());
   ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &focuser));
+  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
   if (!focuser) return;
   // The robot checks what the dialog shows and presses OK, which writes the field back.
-  CHECK_HR(S_OK, CallByName(*focuser.Get(), L"SetupDialog", DISPATCH_METHOD).hr);
+  ok_hr(S_OK, CallByName(*focuser.Get(), L"SetupDialog", DISPATCH_METHOD).hr);
   const std::wstring stored = profile.Read(L"Speed");
-  if (!CHECK(stored == speed)) std::printf("     Speed stored as \"%ls\"\n", stored.c_str());
-  CHECK(profile.Read(L"LEDEnabled") == L" 1");
+  if (!ok_that(stored == speed)) std::printf("     Speed stored as \"%ls\"\n", stored.c_str());
+  ok_that(profile.Read(L"LEDEnabled") == L" 1");
 }
 
 void RunThreadExitChecks(int threads) {
@@ -137,15 +136,16 @@ void RunThreadExitChecks(int threads) {
   // This thread stays out of COM: each client thread's CoUninitialize is the process's last,
   // and COM unloads the component then, before the thread ends.
   for (int i = 0; i < threads; ++i) {
-    const HANDLE thread = ::CreateThread(nullptr, 0, &OpenSetupAndLeave, nullptr, 0, nullptr);
-    if (!CHECK(thread != nullptr)) return;
-    CHECK(::WaitForSingleObject(thread, 30000) == WAIT_OBJECT_0);
+    win::UniqueKernelHandle thread(
+        ::CreateThread(nullptr, 0, &OpenSetupAndLeave, nullptr, 0, nullptr));
+    if (!ok(static_cast<bool>(thread), "the client thread starts")) return;
+    ok_that(::WaitForSingleObject(thread.get(), 30000) == WAIT_OBJECT_0);
     DWORD exitCode = 1;
-    CHECK(::GetExitCodeThread(thread, &exitCode) && exitCode == 0);
-    ::CloseHandle(thread);
-    CHECK(::GetModuleHandleW(L"PEXTOR_ASCOM.dll") == nullptr);
-    CHECK(::GetModuleHandleW(kLibrary) == nullptr);
+    ok_that(::GetExitCodeThread(thread.get(), &exitCode) && exitCode == 0);
+    thread.reset();
+    ok_that(::GetModuleHandleW(L"PEXTOR_ASCOM.dll") == nullptr);
+    ok_that(::GetModuleHandleW(kLibrary) == nullptr);
   }
 }
 
-}  // namespace pextor::wine_client
+}  // namespace pextor::test

@@ -3,10 +3,10 @@
 // once, and goes only when the component itself is unloaded.
 #include "client_modes.h"
 
-#include "check.h"
-#include "com_support.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::wine_client {
+namespace pextor::test {
 
 namespace {
 
@@ -17,10 +17,10 @@ using StatusEntry = int(WINAPI*)();
 
 int LibraryStatus() {
   const HMODULE library = ::GetModuleHandleW(kLibrary);
-  if (!CHECK(library != nullptr)) return 0;
+  if (!ok_that(library != nullptr)) return 0;
   const auto status = reinterpret_cast<StatusEntry>(
       reinterpret_cast<void*>(::GetProcAddress(library, "PEXTOR_FocuserStatus")));
-  return CHECK(status != nullptr) ? status() : 0;
+  return ok_that(status != nullptr) ? status() : 0;
 }
 
 }  // namespace
@@ -28,27 +28,25 @@ int LibraryStatus() {
 void RunSharedLibraryChecks() {
   {
     const Apartment apartment;
-    CHECK_HR(S_OK, apartment.Result());
+    ok_hr(S_OK, apartment.Result());
     {
       ComPtr<IDispatch> first;
-      CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &first));
+      ok_hr(S_OK, CreateFocuser(IID_IDispatch, &first));
       if (!first) return;
-      CHECK_HR(S_OK,
-               CallByName(*first.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
+      ok_hr(S_OK, CallByName(*first.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
     }
-    CHECK((LibraryStatus() & kOpenBit) != 0);
+    ok_that((LibraryStatus() & kOpenBit) != 0);
 
     ComPtr<IDispatch> second;
-    CHECK_HR(S_OK, CreateFocuser(IID_IDispatch, &second));
+    ok_hr(S_OK, CreateFocuser(IID_IDispatch, &second));
     if (!second) return;
-    CHECK_HR(S_OK, CallByName(*second.Get(), L"Move", DISPATCH_METHOD, {Int32Argument(100)}).hr);
-    CHECK_HR(S_OK,
-             CallByName(*second.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
+    ok_hr(S_OK, CallByName(*second.Get(), L"Move", DISPATCH_METHOD, {Int32Argument(100)}).hr);
+    ok_hr(S_OK, CallByName(*second.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
     second.Reset();
     ::CoFreeUnusedLibrariesEx(0, 0);
-    CHECK(::GetModuleHandleW(L"PEXTOR_ASCOM.dll") == nullptr);
+    ok_that(::GetModuleHandleW(L"PEXTOR_ASCOM.dll") == nullptr);
   }
-  CHECK(::GetModuleHandleW(kLibrary) == nullptr);
+  ok_that(::GetModuleHandleW(kLibrary) == nullptr);
 }
 
-}  // namespace pextor::wine_client
+}  // namespace pextor::test

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "check.h"
-#include "com_support.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::wine_client {
+namespace pextor::test {
 
 namespace {
 
@@ -31,58 +31,58 @@ void CheckObjectsHoldModule(CanUnloadNow canUnloadNow) {
     std::vector<ComPtr<IDispatch>> held(kHeldObjects);
     int created = 0;
     for (auto& object : held) created += SUCCEEDED(CreateFocuser(IID_IDispatch, &object));
-    CHECK(created == kHeldObjects);
-    CHECK_HR(S_FALSE, canUnloadNow());
+    ok_that(created == kHeldObjects);
+    ok_hr(S_FALSE, canUnloadNow());
     held.resize(1);
-    CHECK_HR(S_FALSE, canUnloadNow());
+    ok_hr(S_FALSE, canUnloadNow());
   }
-  CHECK_HR(S_OK, canUnloadNow());
+  ok_hr(S_OK, canUnloadNow());
 
   int created = 0;
   for (int i = 0; i < kPassingObjects; ++i) {
     ComPtr<IDispatch> object;
     created += SUCCEEDED(CreateFocuser(IID_IDispatch, &object));
   }
-  CHECK(created == kPassingObjects);
-  CHECK_HR(S_OK, canUnloadNow());
+  ok_that(created == kPassingObjects);
+  ok_hr(S_OK, canUnloadNow());
   std::printf("%d objects created and released in %.2f s\n", kHeldObjects + kPassingObjects,
               SecondsSince(start));
 }
 
 void CheckFactoryHoldsModule(CanUnloadNow canUnloadNow) {
   CLSID clsid{};
-  CHECK_HR(S_OK, ::CLSIDFromProgID(L"PEXTOR.Focuser", &clsid));
+  ok_hr(S_OK, ::CLSIDFromProgID(L"PEXTOR.Focuser", &clsid));
   ComPtr<IClassFactory> factory;
-  CHECK_HR(S_OK,
-           ::CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory));
+  ok_hr(S_OK,
+        ::CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory));
   if (!factory) return;
-  CHECK_HR(S_FALSE, canUnloadNow());
-  CHECK_HR(S_OK, factory->LockServer(TRUE));
+  ok_hr(S_FALSE, canUnloadNow());
+  ok_hr(S_OK, factory->LockServer(TRUE));
   ComPtr<IClassFactory> second = factory;
   factory.Reset();
-  CHECK_HR(S_FALSE, canUnloadNow());
-  CHECK_HR(S_OK, second->LockServer(FALSE));
-  CHECK_HR(S_FALSE, canUnloadNow());
+  ok_hr(S_FALSE, canUnloadNow());
+  ok_hr(S_OK, second->LockServer(FALSE));
+  ok_hr(S_FALSE, canUnloadNow());
   second.Reset();
-  CHECK_HR(S_OK, canUnloadNow());
+  ok_hr(S_OK, canUnloadNow());
 }
 
 }  // namespace
 
 void RunUnloadChecks(const wchar_t* componentPath) {
   const Apartment apartment;
-  CHECK_HR(S_OK, apartment.Result());
+  ok_hr(S_OK, apartment.Result());
   // The same module COM loads through the registration, so its count is the one asked.
-  const HMODULE component = ::LoadLibraryW(componentPath);
-  if (!CHECK(component != nullptr)) return;
+  win::UniqueModule component(::LoadLibraryW(componentPath));
+  if (!ok_that(component)) return;
   const auto canUnloadNow = reinterpret_cast<CanUnloadNow>(
-      reinterpret_cast<void*>(::GetProcAddress(component, "DllCanUnloadNow")));
-  if (CHECK(canUnloadNow != nullptr)) {
-    CHECK_HR(S_OK, canUnloadNow());
+      reinterpret_cast<void*>(::GetProcAddress(component.get(), "DllCanUnloadNow")));
+  if (ok_that(canUnloadNow != nullptr)) {
+    ok_hr(S_OK, canUnloadNow());
     CheckObjectsHoldModule(canUnloadNow);
     CheckFactoryHoldsModule(canUnloadNow);
   }
-  ::FreeLibrary(component);
+  component.reset();
 }
 
-}  // namespace pextor::wine_client
+}  // namespace pextor::test

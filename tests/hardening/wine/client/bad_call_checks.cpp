@@ -5,18 +5,14 @@
 #include <cstdio>
 #include <limits>
 
-#include "check.h"
-#include "com_support.h"
 #include "hardening_modes.h"
-#include "late_bound_call.h"
 #include "pextor_h.h"
-#include "variants.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 
 namespace {
-
-using wine_client::ComPtr;
 
 void CheckMoveArgumentsBeyond32Bits(IDispatch& focuser) {
   struct Case {
@@ -24,29 +20,29 @@ void CheckMoveArgumentsBeyond32Bits(IDispatch& focuser) {
     VARIANT argument;
   };
   const Case cases[] = {
-      {"2^32 as a double", Double(4294967296.0)},
-      {"-2^31-1 as a double", Double(-2147483649.0)},
-      {"2^31 as a 64-bit integer", LongLong(2147483648LL)},
-      {"-2^63 as a 64-bit integer", LongLong(LLONG_MIN)},
-      {"5000000000 as text", Text(L"5000000000")},
+      {"2^32 as a double", DoubleArgument(4294967296.0)},
+      {"-2^31-1 as a double", DoubleArgument(-2147483649.0)},
+      {"2^31 as a 64-bit integer", Int64Argument(2147483648LL)},
+      {"-2^63 as a 64-bit integer", Int64Argument(LLONG_MIN)},
+      {"5000000000 as text", TextArgument(L"5000000000")},
   };
   for (const Case& c : cases) {
     std::printf("Move with %s\n", c.what);
-    CHECK_HR(DISP_E_OVERFLOW, CallByName(focuser, L"Move", DISPATCH_METHOD, {c.argument}).hr);
+    ok_hr(DISP_E_OVERFLOW, CallByName(focuser, L"Move", DISPATCH_METHOD, {c.argument}).hr);
   }
   // Fits 32 bits but has no opposite: refused by the driver itself, before any setting is read.
   std::printf("Move with -2^31\n");
-  const Outcome most = CallByName(focuser, L"Move", DISPATCH_METHOD, {Long(INT_MIN)});
-  CHECK_HR(DISP_E_EXCEPTION, most.hr);
-  CHECK_HR(static_cast<HRESULT>(0x80040500), most.scode);
-  CHECK(most.description.find(L"-2147483648") != std::wstring::npos);
+  const Outcome most = CallByName(focuser, L"Move", DISPATCH_METHOD, {Int32Argument(INT_MIN)});
+  ok_hr(DISP_E_EXCEPTION, most.hr);
+  ok_hr(static_cast<HRESULT>(0x80040500), most.scode);
+  ok_that(most.description.find(L"-2147483648") != std::wstring::npos);
 }
 
 // Invoke with params exactly as given, filling a result and an EXCEPINFO of its own.
 HRESULT InvokeWith(IDispatch& focuser, DISPID member, WORD flags, DISPPARAMS& params,
                    UINT* argumentError) {
-  wine_client::Variant result;
-  wine_client::ExceptionInfo info;
+  Variant result;
+  ExceptionInfo info;
   return focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, &result, &info,
                         argumentError);
 }
@@ -63,7 +59,7 @@ void CheckNonFiniteArguments(IDispatch& focuser) {
   ::VariantInit(&byReference);
   byReference.vt = VT_R8 | VT_BYREF;
   byReference.pdblVal = &referenced;
-  VARIANT inner = Double(-infinity);
+  VARIANT inner = DoubleArgument(-infinity);
   VARIANT variantReference;
   ::VariantInit(&variantReference);
   variantReference.vt = VT_VARIANT | VT_BYREF;
@@ -76,65 +72,65 @@ void CheckNonFiniteArguments(IDispatch& focuser) {
     VARIANT argument;
   };
   const Case cases[] = {
-      {"Move(NaN) as a double", L"Move", DISPATCH_METHOD, Double(nan)},
-      {"Move(+infinity) as a double", L"Move", DISPATCH_METHOD, Double(infinity)},
-      {"Move(-infinity) as a double", L"Move", DISPATCH_METHOD, Double(-infinity)},
+      {"Move(NaN) as a double", L"Move", DISPATCH_METHOD, DoubleArgument(nan)},
+      {"Move(+infinity) as a double", L"Move", DISPATCH_METHOD, DoubleArgument(infinity)},
+      {"Move(-infinity) as a double", L"Move", DISPATCH_METHOD, DoubleArgument(-infinity)},
       {"Move(NaN) as a single", L"Move", DISPATCH_METHOD,
-       Single(std::numeric_limits<float>::quiet_NaN())},
+       SingleArgument(std::numeric_limits<float>::quiet_NaN())},
       {"Move(infinity) as a single", L"Move", DISPATCH_METHOD,
-       Single(std::numeric_limits<float>::infinity())},
-      {"Move(NaN) as a date", L"Move", DISPATCH_METHOD, Date(nan)},
+       SingleArgument(std::numeric_limits<float>::infinity())},
+      {"Move(NaN) as a date", L"Move", DISPATCH_METHOD, DateArgument(nan)},
       {"Move(NaN) by reference", L"Move", DISPATCH_METHOD, byReference},
       {"Move(-infinity) in a VARIANT by reference", L"Move", DISPATCH_METHOD, variantReference},
-      {"Link = NaN", L"Link", DISPATCH_PROPERTYPUT, Double(nan)},
+      {"Link = NaN", L"Link", DISPATCH_PROPERTYPUT, DoubleArgument(nan)},
       {"Link = infinity as a single", L"Link", DISPATCH_PROPERTYPUT,
-       Single(std::numeric_limits<float>::infinity())},
-      {"TempComp = NaN as a date", L"TempComp", DISPATCH_PROPERTYPUT, Date(nan)},
-      {"Connected = NaN", L"Connected", DISPATCH_PROPERTYPUT, Double(nan)},
+       SingleArgument(std::numeric_limits<float>::infinity())},
+      {"TempComp = NaN as a date", L"TempComp", DISPATCH_PROPERTYPUT, DateArgument(nan)},
+      {"Connected = NaN", L"Connected", DISPATCH_PROPERTYPUT, DoubleArgument(nan)},
   };
   for (const Case& c : cases) {
     std::printf("%s\n", c.what);
-    const DISPID member = wine_client::DispatchId(focuser, c.member);
+    const DISPID member = DispatchId(focuser, c.member);
     VARIANT argument = c.argument;
     DISPID named = DISPID_PROPERTYPUT;
     const bool put = c.flags == DISPATCH_PROPERTYPUT;
     DISPPARAMS params{&argument, put ? &named : nullptr, 1, put ? 1u : 0u};
     UINT argumentError = 99;
-    CHECK_HR(DISP_E_OVERFLOW, InvokeWith(focuser, member, c.flags, params, &argumentError));
-    CHECK(argumentError == 0);
+    ok_hr(DISP_E_OVERFLOW, InvokeWith(focuser, member, c.flags, params, &argumentError));
+    ok_that(argumentError == 0);
     // The same without an argument-error index.
-    CHECK_HR(DISP_E_OVERFLOW, focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, c.flags,
-                                             &params, nullptr, nullptr, nullptr));
+    ok_hr(DISP_E_OVERFLOW, focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, c.flags, &params,
+                                          nullptr, nullptr, nullptr));
   }
   // The Boolean of two arguments; its index is the one reported. A text may be anything.
   std::printf("CommandBlind(\"x\", NaN)\n");
-  VARIANT textAndRaw[] = {Double(nan), Text(L"x")};
+  VARIANT textAndRaw[] = {DoubleArgument(nan), TextArgument(L"x")};
   DISPPARAMS two{textAndRaw, nullptr, 2, 0};
   UINT rawError = 99;
-  CHECK_HR(DISP_E_OVERFLOW, InvokeWith(focuser, wine_client::DispatchId(focuser, L"CommandBlind"),
-                                       DISPATCH_METHOD, two, &rawError));
-  CHECK(rawError == 0);
+  ok_hr(DISP_E_OVERFLOW,
+        InvokeWith(focuser, DispatchId(focuser, L"CommandBlind"), DISPATCH_METHOD, two, &rawError));
+  ok_that(rawError == 0);
   std::printf("CommandBlind(NaN) is not refused as a number\n");
   ::VariantClear(&textAndRaw[1]);
-  textAndRaw[1] = Double(nan);
+  textAndRaw[1] = DoubleArgument(nan);
   DISPPARAMS textOnly{&textAndRaw[1], nullptr, 1, 0};
-  CHECK(InvokeWith(focuser, wine_client::DispatchId(focuser, L"CommandBlind"), DISPATCH_METHOD,
-                   textOnly, nullptr) != DISP_E_OVERFLOW);
+  ok_that(InvokeWith(focuser, DispatchId(focuser, L"CommandBlind"), DISPATCH_METHOD, textOnly,
+                     nullptr) != DISP_E_OVERFLOW);
   ::VariantClear(&textAndRaw[0]);
 
   // A value beyond 32 bits, refused by the system's coercion, gives the same result (Wine's
   // DispInvoke leaves the argument-error index alone there).
-  VARIANT beyond = Double(4294967296.0);
+  VARIANT beyond = DoubleArgument(4294967296.0);
   DISPPARAMS params{&beyond, nullptr, 1, 0};
   UINT argumentError = 0;
-  CHECK_HR(DISP_E_OVERFLOW, InvokeWith(focuser, wine_client::DispatchId(focuser, L"Move"),
-                                       DISPATCH_METHOD, params, &argumentError));
+  ok_hr(DISP_E_OVERFLOW,
+        InvokeWith(focuser, DispatchId(focuser, L"Move"), DISPATCH_METHOD, params, &argumentError));
 }
 
 // DISPPARAMS whose counts promise arrays that are not there, or more named arguments than
 // arguments: refused before the system's dispatch code reads through them.
 void CheckMalformedParameters(IDispatch& focuser) {
-  VARIANT value = Boolean(true);
+  VARIANT value = BoolArgument(true);
   DISPID named = DISPID_PROPERTYPUT;
   struct Case {
     const char* what;
@@ -170,10 +166,10 @@ void CheckMalformedParameters(IDispatch& focuser) {
   };
   for (const Case& c : cases) {
     std::printf("%s\n", c.what);
-    const DISPID member = c.member ? wine_client::DispatchId(focuser, c.member) : 0x7777;
+    const DISPID member = c.member ? DispatchId(focuser, c.member) : 0x7777;
     DISPPARAMS params = c.params;
     UINT argumentError = 0;
-    CHECK_HR(E_INVALIDARG, InvokeWith(focuser, member, c.flags, params, &argumentError));
+    ok_hr(E_INVALIDARG, InvokeWith(focuser, member, c.flags, params, &argumentError));
   }
 }
 
@@ -181,106 +177,102 @@ void CheckUnknownMembersAndInterfaces(IDispatch& focuser) {
   std::printf("unknown names, DISPIDs and interfaces\n");
   LPOLESTR unknown[] = {const_cast<LPOLESTR>(L"Focus")};
   DISPID id = 0;
-  CHECK_HR(DISP_E_UNKNOWNNAME,
-           focuser.GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_USER_DEFAULT, &id));
-  CHECK(id == DISPID_UNKNOWN);
+  ok_hr(DISP_E_UNKNOWNNAME, focuser.GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_USER_DEFAULT, &id));
+  ok_that(id == DISPID_UNKNOWN);
   LPOLESTR known[] = {const_cast<LPOLESTR>(L"Move")};
-  CHECK_HR(DISP_E_UNKNOWNINTERFACE,
-           focuser.GetIDsOfNames(IID__Focuser, known, 1, LOCALE_USER_DEFAULT, &id));
+  ok_hr(DISP_E_UNKNOWNINTERFACE,
+        focuser.GetIDsOfNames(IID__Focuser, known, 1, LOCALE_USER_DEFAULT, &id));
 
   DISPPARAMS none{};
-  wine_client::Variant result;
-  wine_client::ExceptionInfo info;
+  Variant result;
+  ExceptionInfo info;
   UINT argumentError = 0;
-  CHECK_HR(DISP_E_MEMBERNOTFOUND,
-           focuser.Invoke(0x7777, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result,
-                          &info, &argumentError));
-  const DISPID move = wine_client::DispatchId(focuser, L"Move");
-  CHECK_HR(DISP_E_UNKNOWNINTERFACE,
-           focuser.Invoke(move, IID__Focuser, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result,
-                          &info, &argumentError));
-  CHECK_HR(E_INVALIDARG, focuser.Invoke(move, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
-                                        nullptr, &result, &info, &argumentError));
+  ok_hr(DISP_E_MEMBERNOTFOUND,
+        focuser.Invoke(0x7777, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result,
+                       &info, &argumentError));
+  const DISPID move = DispatchId(focuser, L"Move");
+  ok_hr(DISP_E_UNKNOWNINTERFACE,
+        focuser.Invoke(move, IID__Focuser, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result,
+                       &info, &argumentError));
+  ok_hr(E_INVALIDARG, focuser.Invoke(move, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, nullptr,
+                                     &result, &info, &argumentError));
   // A client that passes no EXCEPINFO and no argument-error index.
-  VARIANT word = Text(L"far");
+  VARIANT word = TextArgument(L"far");
   DISPPARAMS oneText{&word, nullptr, 1, 0};
-  CHECK_HR(DISP_E_TYPEMISMATCH, focuser.Invoke(move, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
-                                               &oneText, nullptr, nullptr, nullptr));
+  ok_hr(DISP_E_TYPEMISMATCH, focuser.Invoke(move, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
+                                            &oneText, nullptr, nullptr, nullptr));
   ::VariantClear(&word);
-  const DISPID position = wine_client::DispatchId(focuser, L"Position");
-  CHECK_HR(DISP_E_EXCEPTION,
-           focuser.Invoke(position, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
-                          nullptr, nullptr, nullptr));
+  const DISPID position = DispatchId(focuser, L"Position");
+  ok_hr(DISP_E_EXCEPTION, focuser.Invoke(position, IID_NULL, LOCALE_USER_DEFAULT,
+                                         DISPATCH_PROPERTYGET, &none, nullptr, nullptr, nullptr));
   // A read-only property cannot be set.
-  CHECK_HR(DISP_E_MEMBERNOTFOUND,
-           CallByName(focuser, L"Absolute", DISPATCH_PROPERTYPUT, {Boolean(true)}).hr);
+  ok_hr(DISP_E_MEMBERNOTFOUND,
+        CallByName(focuser, L"Absolute", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
 
   ComPtr<IUnknown> other;
-  CHECK_HR(E_NOINTERFACE, focuser.QueryInterface(IID_IPersist, &other));
-  CHECK(!other);
-  CHECK_HR(E_POINTER, focuser.QueryInterface(IID_IDispatch, nullptr));
+  ok_hr(E_NOINTERFACE, focuser.QueryInterface(IID_IPersist, &other));
+  ok_that(!other);
+  ok_hr(E_POINTER, focuser.QueryInterface(IID_IDispatch, nullptr));
 }
 
 void CheckNullOutPointers(IDispatch& dispatch) {
   std::printf("null out-pointers\n");
   ComPtr<_Focuser> focuser;
-  CHECK_HR(S_OK, dispatch.QueryInterface(IID__Focuser, &focuser));
+  ok_hr(S_OK, dispatch.QueryInterface(IID__Focuser, &focuser));
   if (!focuser) return;
-  CHECK_HR(E_POINTER, focuser->get_IsMoving(nullptr));
-  CHECK_HR(E_POINTER, focuser->get_Link(nullptr));
-  CHECK_HR(E_POINTER, focuser->get_MaxStep(nullptr));
-  CHECK_HR(E_POINTER, focuser->get_Position(nullptr));
-  CHECK_HR(E_POINTER, focuser->get_StepSize(nullptr));
-  CHECK_HR(E_POINTER, focuser->get_TempComp(nullptr));
-  CHECK_HR(E_POINTER, focuser->get_TempCompAvailable(nullptr));
-  CHECK_HR(E_POINTER, focuser->get_Temperature(nullptr));
+  ok_hr(E_POINTER, focuser->get_IsMoving(nullptr));
+  ok_hr(E_POINTER, focuser->get_Link(nullptr));
+  ok_hr(E_POINTER, focuser->get_MaxStep(nullptr));
+  ok_hr(E_POINTER, focuser->get_Position(nullptr));
+  ok_hr(E_POINTER, focuser->get_StepSize(nullptr));
+  ok_hr(E_POINTER, focuser->get_TempComp(nullptr));
+  ok_hr(E_POINTER, focuser->get_TempCompAvailable(nullptr));
+  ok_hr(E_POINTER, focuser->get_Temperature(nullptr));
 
-  CHECK_HR(E_POINTER, dispatch.GetTypeInfoCount(nullptr));
-  CHECK_HR(E_POINTER, dispatch.GetTypeInfo(0, LOCALE_USER_DEFAULT, nullptr));
+  ok_hr(E_POINTER, dispatch.GetTypeInfoCount(nullptr));
+  ok_hr(E_POINTER, dispatch.GetTypeInfo(0, LOCALE_USER_DEFAULT, nullptr));
   ComPtr<ITypeInfo> info;
-  CHECK_HR(DISP_E_BADINDEX, dispatch.GetTypeInfo(1, LOCALE_USER_DEFAULT, &info));
-  CHECK(!info);
+  ok_hr(DISP_E_BADINDEX, dispatch.GetTypeInfo(1, LOCALE_USER_DEFAULT, &info));
+  ok_that(!info);
   LPOLESTR names[] = {const_cast<LPOLESTR>(L"Move")};
-  CHECK_HR(E_INVALIDARG, dispatch.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, nullptr));
+  ok_hr(E_INVALIDARG, dispatch.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, nullptr));
   DISPID id = 0;
-  CHECK_HR(E_INVALIDARG, dispatch.GetIDsOfNames(IID_NULL, nullptr, 1, LOCALE_USER_DEFAULT, &id));
+  ok_hr(E_INVALIDARG, dispatch.GetIDsOfNames(IID_NULL, nullptr, 1, LOCALE_USER_DEFAULT, &id));
 }
 
 void CheckClassFactory() {
   std::printf("class factory\n");
   CLSID clsid{};
-  CHECK_HR(S_OK, ::CLSIDFromProgID(L"PEXTOR.Focuser", &clsid));
+  ok_hr(S_OK, ::CLSIDFromProgID(L"PEXTOR.Focuser", &clsid));
   ComPtr<IClassFactory> factory;
-  CHECK_HR(S_OK,
-           ::CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory));
+  ok_hr(S_OK,
+        ::CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory));
   if (!factory) return;
   ComPtr<IUnknown> made;
-  CHECK_HR(CLASS_E_NOAGGREGATION, factory->CreateInstance(factory.Get(), IID_IUnknown, &made));
-  CHECK(!made);
-  CHECK_HR(E_POINTER, factory->CreateInstance(nullptr, IID_IDispatch, nullptr));
-  CHECK_HR(E_NOINTERFACE, factory->CreateInstance(nullptr, IID_IPersist, &made));
-  CHECK(!made);
-  CHECK_HR(E_POINTER, factory->QueryInterface(IID_IClassFactory, nullptr));
+  ok_hr(CLASS_E_NOAGGREGATION, factory->CreateInstance(factory.Get(), IID_IUnknown, &made));
+  ok_that(!made);
+  ok_hr(E_POINTER, factory->CreateInstance(nullptr, IID_IDispatch, nullptr));
+  ok_hr(E_NOINTERFACE, factory->CreateInstance(nullptr, IID_IPersist, &made));
+  ok_that(!made);
+  ok_hr(E_POINTER, factory->QueryInterface(IID_IClassFactory, nullptr));
 }
 
 }  // namespace
 
 void RunBadCallChecks() {
-  const wine_client::Apartment apartment;
-  ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &focuser));
-  if (!focuser) return;
-  CheckMoveArgumentsBeyond32Bits(*focuser.Get());
-  CheckNonFiniteArguments(*focuser.Get());
-  CheckMalformedParameters(*focuser.Get());
-  CheckUnknownMembersAndInterfaces(*focuser.Get());
-  CheckNullOutPointers(*focuser.Get());
-  CheckClassFactory();
+  WithFocuser([&](IDispatch& focuser) {
+    CheckMoveArgumentsBeyond32Bits(focuser);
+    CheckNonFiniteArguments(focuser);
+    CheckMalformedParameters(focuser);
+    CheckUnknownMembersAndInterfaces(focuser);
+    CheckNullOutPointers(focuser);
+    CheckClassFactory();
 
-  std::printf("the object still answers\n");
-  wine_client::Variant maxStep;
-  CHECK_HR(S_OK, CallByName(*focuser.Get(), L"MaxStep", DISPATCH_PROPERTYGET, {}, &maxStep).hr);
-  CHECK((*maxStep).vt == VT_I4 && (*maxStep).lVal == 1000);
+    std::printf("the object still answers\n");
+    Variant maxStep;
+    ok_hr(S_OK, CallByName(focuser, L"MaxStep", DISPATCH_PROPERTYGET, {}, &maxStep).hr);
+    ok_that((*maxStep).vt == VT_I4 && (*maxStep).lVal == 1000);
+  });
 }
 
-}  // namespace pextor::hardening
+}  // namespace pextor::test

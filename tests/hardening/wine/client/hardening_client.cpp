@@ -5,18 +5,18 @@
 //   hardening_client library-handles <controller library> <cycles>
 //   hardening_client hold-profile-mutex <held event> <release event> [abandon]
 //   hardening_client memory <count> <PEXTOR_ASCOM.dll> [<leak every>]
-// Exit code: the number of failed checks (2 for a wrong command line).
+// Exit code: 0 when every check passed, 1 when one failed, 2 for a wrong command line.
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
 
-#include "check.h"
 #include "hardening_modes.h"
+#include "tests/support/test_report.h"
 
 int wmain(int argc, wchar_t** argv) {
-  namespace ph = pextor::hardening;
+  namespace ph = pextor::test;
   const std::wstring mode = argc >= 2 ? argv[1] : L"";
   if (argc == 2 && mode == L"absent-then-present") {
     ph::RunAbsentThenPresentChecks();
@@ -47,7 +47,5 @@ int wmain(int argc, wchar_t** argv) {
         "       hardening_client memory <count> <PEXTOR_ASCOM.dll> [<leak every>]\n");
     return 2;
   }
-  const int failures = pextor::wine_client::FailureCount();
-  std::printf("%d failed checks\n", failures);
-  return failures;
+  return ph::Summary("hardening_client");
 }

@@ -2,7 +2,7 @@
 
 // The checks of the hardening client, one function per mode; failures are counted by the
 // Wine client's check.h.
-namespace pextor::hardening {
+namespace pextor::test {
 
 // PEXTOR_SIM_PRESENT=0 for the first connect, unset for the second, in one object.
 void RunAbsentThenPresentChecks();
@@ -28,4 +28,4 @@ void RunRegistrationChecks(const wchar_t* componentPath);
 // see the check catch a leak). componentPath: PEXTOR_ASCOM.dll, for its DllCanUnloadNow.
 void RunMemoryChecks(int count, const wchar_t* componentPath, int leakEvery);
 
-}  // namespace pextor::hardening
+}  // namespace pextor::test

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "check.h"
 #include "hardening_modes.h"
+#include "platform/windows/unique_handles.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 
 namespace {
 
@@ -31,9 +32,9 @@ bool Cycle(const wchar_t* library) {
 DWORD HandleCount() {
   DWORD count = 0;
   if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count > 0) return count;
-  const HANDLE fresh = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(fresh) + 1024 * sizeof(DWORD);
-  ::CloseHandle(fresh);
+  win::UniqueKernelHandle fresh(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(fresh.get()) + 1024 * sizeof(DWORD);
+  fresh.reset();
   for (std::uintptr_t value = sizeof(DWORD); value <= top; value += sizeof(DWORD)) {
     DWORD flags = 0;
     if (::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
@@ -46,13 +47,13 @@ DWORD HandleCount() {
 void RunLibraryHandleChecks(const wchar_t* library, int cycles) {
   DWORD afterWarmUp = 0;
   for (int i = 1; i <= cycles; ++i) {
-    if (!CHECK(Cycle(library))) return;
+    if (!ok_that(Cycle(library))) return;
     if (i == kWarmUpCycles) afterWarmUp = HandleCount();
   }
   const DWORD atEnd = HandleCount();
   std::printf("handles after %d cycles: %lu, after %d: %lu\n", kWarmUpCycles,
               static_cast<unsigned long>(afterWarmUp), cycles, static_cast<unsigned long>(atEnd));
-  CHECK(atEnd == afterWarmUp);
+  ok_that(atEnd == afterWarmUp);
 }
 
-}  // namespace pextor::hardening
+}  // namespace pextor::test

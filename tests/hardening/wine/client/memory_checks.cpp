@@ -3,18 +3,16 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
-#include "check.h"
-#include "com_support.h"
 #include "hardening_modes.h"
-#include "late_bound_call.h"
-#include "variants.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 
 namespace {
 
-using wine_client::ComPtr;
 using CanUnloadNow = HRESULT(WINAPI*)();
 
 constexpr int kWarmUpObjects = 1000;
@@ -44,8 +42,8 @@ constexpr int kLoadEvery = 4;
 constexpr int kSessionEvery = 20;
 
 bool UseOne(IDispatch& focuser, int serial) {
-  wine_client::Variant position;
-  wine_client::Variant maxStep;
+  Variant position;
+  Variant maxStep;
   bool used = CallByName(focuser, L"Position", DISPATCH_PROPERTYGET, {}, &position).hr ==
                   DISP_E_EXCEPTION &&
               SUCCEEDED(CallByName(focuser, L"MaxStep", DISPATCH_PROPERTYGET, {}, &maxStep).hr);
@@ -53,9 +51,9 @@ bool UseOne(IDispatch& focuser, int serial) {
     used = SUCCEEDED(CallByName(focuser, L"Halt", DISPATCH_METHOD, {}).hr);
   }
   if (used && serial % kSessionEvery == 0) {
-    used = SUCCEEDED(CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)}).hr) &&
-           SUCCEEDED(CallByName(focuser, L"Move", DISPATCH_METHOD, {Long(0)}).hr) &&
-           SUCCEEDED(CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(false)}).hr);
+    used = SUCCEEDED(CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr) &&
+           SUCCEEDED(CallByName(focuser, L"Move", DISPATCH_METHOD, {Int32Argument(0)}).hr) &&
+           SUCCEEDED(CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
   }
   return used;
 }
@@ -65,7 +63,7 @@ int Cycle(int count, int leakEvery) {
   int failures = 0;
   for (int i = 1; i <= count; ++i) {
     ComPtr<IDispatch> focuser;
-    if (FAILED(wine_client::CreateFocuser(IID_IDispatch, &focuser)) || !UseOne(*focuser.Get(), i)) {
+    if (FAILED(CreateFocuser(IID_IDispatch, &focuser)) || !UseOne(*focuser.Get(), i)) {
       ++failures;
     }
     if (leakEvery > 0 && i % leakEvery == 0) focuser.Detach();
@@ -76,17 +74,17 @@ int Cycle(int count, int leakEvery) {
 }  // namespace
 
 void RunMemoryChecks(int count, const wchar_t* componentPath, int leakEvery) {
-  const wine_client::Apartment apartment;
+  const Apartment apartment;
   // The module COM loads through the registration, so its count is the one asked.
-  const HMODULE component = ::LoadLibraryW(componentPath);
-  if (!CHECK(component != nullptr)) return;
+  win::UniqueModule component(::LoadLibraryW(componentPath));
+  if (!ok_that(component)) return;
   const auto canUnloadNow = reinterpret_cast<CanUnloadNow>(
-      reinterpret_cast<void*>(::GetProcAddress(component, "DllCanUnloadNow")));
-  if (CHECK(canUnloadNow != nullptr)) {
-    CHECK(Cycle(kWarmUpObjects, 0) == 0);
+      reinterpret_cast<void*>(::GetProcAddress(component.get(), "DllCanUnloadNow")));
+  if (ok_that(canUnloadNow != nullptr)) {
+    ok_that(Cycle(kWarmUpObjects, 0) == 0);
     const SIZE_T warm = PrivateBytes();
     const DWORD start = ::GetTickCount();
-    CHECK(Cycle(count, leakEvery) == 0);
+    ok_that(Cycle(count, leakEvery) == 0);
     const DWORD elapsed = ::GetTickCount() - start;
     const SIZE_T end = PrivateBytes();
     const double growth = static_cast<double>(end) - static_cast<double>(warm);
@@ -95,14 +93,12 @@ void RunMemoryChecks(int count, const wchar_t* componentPath, int leakEvery) {
         "%+.1f a object; %.1f s)\n",
         static_cast<unsigned long>(warm), kWarmUpObjects, static_cast<unsigned long>(end), count,
         growth, growth / count, elapsed / 1000.0);
-    if (!CHECK(growth <= static_cast<double>(kAllowedGrowthBytes))) {
-      std::printf("     private bytes grew by more than %lu\n",
-                  static_cast<unsigned long>(kAllowedGrowthBytes));
-    }
+    ok(growth <= static_cast<double>(kAllowedGrowthBytes),
+       "private bytes grew by more than " + std::to_string(kAllowedGrowthBytes));
     // Leaked objects still hold the module.
-    CHECK_HR(leakEvery > 0 ? S_FALSE : S_OK, canUnloadNow());
+    ok_hr(leakEvery > 0 ? S_FALSE : S_OK, canUnloadNow());
   }
-  ::FreeLibrary(component);
+  component.reset();
 }
 
-}  // namespace pextor::hardening
+}  // namespace pextor::test

@@ -8,17 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "check.h"
-#include "com_support.h"
 #include "hardening_modes.h"
-#include "late_bound_call.h"
-#include "variants.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 
 namespace {
 
-using wine_client::ComPtr;
 namespace fs = std::filesystem;
 
 constexpr HRESULT kDllLoadError = static_cast<HRESULT>(0x800A0030);  // 48
@@ -46,11 +43,11 @@ class PlantedCopy {
         oldCurrent_(fs::current_path()),
         oldPath_(Environment(L"PATH")) {
     fs::create_directories(folder_);
-    CHECK(::CopyFileW(dependency.c_str(), (folder_ / dependency.filename()).c_str(), FALSE));
+    ok_that(::CopyFileW(dependency.c_str(), (folder_ / dependency.filename()).c_str(), FALSE));
     if (place == Place::CurrentFolder) {
-      CHECK(::SetCurrentDirectoryW(folder_.c_str()));
+      ok_that(::SetCurrentDirectoryW(folder_.c_str()));
     } else {
-      CHECK(::SetEnvironmentVariableW(L"PATH", (folder_.wstring() + L";" + oldPath_).c_str()));
+      ok_that(::SetEnvironmentVariableW(L"PATH", (folder_.wstring() + L";" + oldPath_).c_str()));
     }
   }
   ~PlantedCopy() {
@@ -73,9 +70,9 @@ class PlantedCopy {
 void RunPlantedDependencyChecks(const wchar_t* dependencyFile) {
   const fs::path dependency(dependencyFile);
   const fs::path stage(Environment(L"PEXTOR_STAGE_WIN"));
-  const wine_client::Apartment apartment;
+  const Apartment apartment;
   ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &focuser));
+  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
   if (!focuser) return;
 
   const struct {
@@ -87,26 +84,27 @@ void RunPlantedDependencyChecks(const wchar_t* dependencyFile) {
     std::printf("Link = True, the dependency only in %s\n", planting.what);
     const PlantedCopy planted(dependency, planting.place);
     const Outcome refused =
-        CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)});
+        CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)});
     std::printf("  %ls\n", refused.description.c_str());
-    CHECK_HR(DISP_E_EXCEPTION, refused.hr);
-    CHECK_HR(kDllLoadError, refused.scode);
-    CHECK(refused.description.rfind(
-              L"Error in loading DLL " + (stage / L"PellanvordPEXTOR_DLL.dll").wstring(), 0) == 0);
-    CHECK(::GetModuleHandleW(dependency.filename().c_str()) == nullptr);
+    ok_hr(DISP_E_EXCEPTION, refused.hr);
+    ok_hr(kDllLoadError, refused.scode);
+    ok_that(refused.description.rfind(
+                L"Error in loading DLL " + (stage / L"PellanvordPEXTOR_DLL.dll").wstring(), 0) ==
+            0);
+    ok_that(::GetModuleHandleW(dependency.filename().c_str()) == nullptr);
   }
 
   std::printf("Link = True, the dependency next to the library\n");
-  CHECK(::CopyFileW(dependency.c_str(), (stage / dependency.filename()).c_str(), FALSE));
-  CHECK_HR(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)}).hr);
+  ok_that(::CopyFileW(dependency.c_str(), (stage / dependency.filename()).c_str(), FALSE));
+  ok_hr(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
   const HMODULE loaded = ::GetModuleHandleW(dependency.filename().c_str());
-  if (CHECK(loaded != nullptr)) {
+  if (ok_that(loaded != nullptr)) {
     wchar_t path[MAX_PATH] = {};
     ::GetModuleFileNameW(loaded, path, MAX_PATH);
     std::printf("  loaded from %ls\n", path);
-    CHECK(Lower(fs::path(path).parent_path().wstring()) == Lower(stage.wstring()));
+    ok_that(Lower(fs::path(path).parent_path().wstring()) == Lower(stage.wstring()));
   }
-  CHECK_HR(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {Boolean(false)}).hr);
+  ok_hr(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
 }
 
-}  // namespace pextor::hardening
+}  // namespace pextor::test

@@ -7,18 +7,14 @@
 #include <cstdio>
 #include <string>
 
-#include "check.h"
-#include "platform/windows/unique_handles.h"
-#include "com_support.h"
 #include "hardening_modes.h"
-#include "late_bound_call.h"
-#include "variants.h"
+#include "platform/windows/unique_handles.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 
 namespace {
-
-using wine_client::ComPtr;
 
 constexpr wchar_t kMutexName[] = L"ASCOMProfileMutex";
 constexpr HRESULT kProfileBusy = HRESULT_FROM_WIN32(ERROR_TIMEOUT);
@@ -46,14 +42,14 @@ class MutexHolder {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (!CHECK(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                nullptr, &startup, &started))) {
+    if (!ok_that(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &started))) {
       return;
     }
     const win::UniqueKernelHandle thread(started.hThread);
     process_.reset(started.hProcess);
     const HANDLE either[] = {held_.get(), process_.get()};
-    CHECK(::WaitForMultipleObjects(2, either, FALSE, kHolderStepMs) == WAIT_OBJECT_0);
+    ok_that(::WaitForMultipleObjects(2, either, FALSE, kHolderStepMs) == WAIT_OBJECT_0);
   }
   ~MutexHolder() {
     if (!process_) return;
@@ -82,17 +78,17 @@ class MutexHolder {
 
 void CheckBusyLink(IDispatch& focuser) {
   const DWORD start = ::GetTickCount();
-  const Outcome busy = CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)});
+  const Outcome busy = CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)});
   std::printf("  Link = True failed after %lu ms: %ls\n",
               static_cast<unsigned long>(::GetTickCount() - start), busy.description.c_str());
-  CHECK_HR(DISP_E_EXCEPTION, busy.hr);
-  CHECK_HR(kProfileBusy, busy.scode);
-  CHECK(busy.description == kBusyText);
+  ok_hr(DISP_E_EXCEPTION, busy.hr);
+  ok_hr(kProfileBusy, busy.scode);
+  ok_that(busy.description == kBusyText);
 }
 
 // Link as read late-bound; 1 when it cannot be read.
 VARIANT_BOOL LinkOf(IDispatch& focuser) {
-  wine_client::Variant link;
+  Variant link;
   CallByName(focuser, L"Link", DISPATCH_PROPERTYGET, {}, &link);
   return (*link).vt == VT_BOOL ? (*link).boolVal : VARIANT_BOOL{1};
 }
@@ -100,37 +96,35 @@ VARIANT_BOOL LinkOf(IDispatch& focuser) {
 }  // namespace
 
 void RunProfileBusyChecks() {
-  const wine_client::Apartment apartment;
-  ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &focuser));
-  if (!focuser) return;
-  {
-    std::printf("another process holds %ls\n", kMutexName);
-    MutexHolder holder(false);
-    const DWORD start = ::GetTickCount();
-    ComPtr<IDispatch> second;
-    CHECK_HR(kProfileBusy, wine_client::CreateFocuser(IID_IDispatch, &second));
-    CHECK(!second);
-    const std::wstring description = TakeErrorDescription();
-    std::printf("  creation failed after %lu ms: %ls\n",
-                static_cast<unsigned long>(::GetTickCount() - start), description.c_str());
-    CHECK(description == kBusyText);
-    CheckBusyLink(*focuser.Get());
-    CHECK(LinkOf(*focuser.Get()) == VARIANT_FALSE);
+  WithFocuser([&](IDispatch& focuser) {
+    {
+      std::printf("another process holds %ls\n", kMutexName);
+      MutexHolder holder(false);
+      const DWORD start = ::GetTickCount();
+      ComPtr<IDispatch> second;
+      ok_hr(kProfileBusy, CreateFocuser(IID_IDispatch, &second));
+      ok_that(!second);
+      const std::wstring description = TakeErrorDescription();
+      std::printf("  creation failed after %lu ms: %ls\n",
+                  static_cast<unsigned long>(::GetTickCount() - start), description.c_str());
+      ok_that(description == kBusyText);
+      CheckBusyLink(focuser);
+      ok_that(LinkOf(focuser) == VARIANT_FALSE);
 
-    std::printf("the holder lets go\n");
-    CHECK(holder.Release());
-    CHECK_HR(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)}).hr);
-    CHECK(LinkOf(*focuser.Get()) == VARIANT_TRUE);
-    CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &second));
-  }
-  {
-    std::printf("another process dies holding %ls\n", kMutexName);
-    MutexHolder holder(true);
-    CHECK(holder.Release());
-    CHECK_HR(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {Boolean(false)}).hr);
-    CHECK(LinkOf(*focuser.Get()) == VARIANT_FALSE);
-  }
+      std::printf("the holder lets go\n");
+      ok_that(holder.Release());
+      ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
+      ok_that(LinkOf(focuser) == VARIANT_TRUE);
+      ok_hr(S_OK, CreateFocuser(IID_IDispatch, &second));
+    }
+    {
+      std::printf("another process dies holding %ls\n", kMutexName);
+      MutexHolder holder(true);
+      ok_that(holder.Release());
+      ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
+      ok_that(LinkOf(focuser) == VARIANT_FALSE);
+    }
+  });
 }
 
 int RunProfileMutexHolder(const wchar_t* heldEvent, const wchar_t* releaseEvent, bool abandon) {
@@ -148,4 +142,4 @@ int RunProfileMutexHolder(const wchar_t* heldEvent, const wchar_t* releaseEvent,
   return told == WAIT_OBJECT_0 ? 0 : 1;
 }
 
-}  // namespace pextor::hardening
+}  // namespace pextor::test

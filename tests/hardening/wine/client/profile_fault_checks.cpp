@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
-#include "com_support.h"
 #include "hardening_modes.h"
-#include "late_bound_call.h"
-#include "variants.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 
 namespace {
-
-using wine_client::ComPtr;
 
 constexpr wchar_t kDriverKey[] = L"SOFTWARE\\ASCOM\\Focuser Drivers\\PEXTOR.Focuser";
 constexpr HRESULT kAccessDenied = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
@@ -32,25 +28,26 @@ bool StartsWith(const std::wstring& text, const std::wstring& start) {
 class KeyAccess {
  public:
   explicit KeyAccess(const wchar_t* sddl) {
-    if (!CHECK(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0,
-                               READ_CONTROL | WRITE_DAC | KEY_WOW64_32KEY,
-                               &key_) == ERROR_SUCCESS)) {
+    if (!ok_that(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0,
+                                 READ_CONTROL | WRITE_DAC | KEY_WOW64_32KEY,
+                                 &key_) == ERROR_SUCCESS)) {
       return;
     }
     DWORD size = 0;
     ::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
     previous_.resize(size);
-    CHECK(::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, previous_.data(), &size) ==
-          ERROR_SUCCESS);
+    ok_that(::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, previous_.data(), &size) ==
+            ERROR_SUCCESS);
     PSECURITY_DESCRIPTOR wanted = nullptr;
-    CHECK(::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &wanted,
-                                                                 nullptr));
-    CHECK(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, wanted) == ERROR_SUCCESS);
+    ok_that(::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &wanted,
+                                                                   nullptr));
+    ok_that(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, wanted) == ERROR_SUCCESS);
     ::LocalFree(wanted);
   }
   ~KeyAccess() {
     if (key_ == nullptr) return;
-    CHECK(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, previous_.data()) == ERROR_SUCCESS);
+    ok_that(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, previous_.data()) ==
+            ERROR_SUCCESS);
     ::RegCloseKey(key_);
   }
   KeyAccess(const KeyAccess&) = delete;
@@ -66,18 +63,18 @@ class RawSetting {
  public:
   RawSetting(const wchar_t* name, DWORD type, const void* data, DWORD bytes, const wchar_t* text)
       : name_(name), text_(text) {
-    if (!CHECK(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
-                               &key_) == ERROR_SUCCESS)) {
+    if (!ok_that(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
+                                 &key_) == ERROR_SUCCESS)) {
       return;
     }
-    CHECK(::RegSetValueExW(key_, name_, 0, type, static_cast<const BYTE*>(data), bytes) ==
-          ERROR_SUCCESS);
+    ok_that(::RegSetValueExW(key_, name_, 0, type, static_cast<const BYTE*>(data), bytes) ==
+            ERROR_SUCCESS);
   }
   ~RawSetting() {
     if (key_ == nullptr) return;
     const auto bytes = static_cast<DWORD>((text_.size() + 1) * sizeof(wchar_t));
-    CHECK(::RegSetValueExW(key_, name_, 0, REG_SZ, reinterpret_cast<const BYTE*>(text_.c_str()),
-                           bytes) == ERROR_SUCCESS);
+    ok_that(::RegSetValueExW(key_, name_, 0, REG_SZ, reinterpret_cast<const BYTE*>(text_.c_str()),
+                             bytes) == ERROR_SUCCESS);
     ::RegCloseKey(key_);
   }
   RawSetting(const RawSetting&) = delete;
@@ -95,16 +92,16 @@ void CheckUnwritableKeyFailsConstruction() {
   {
     const KeyAccess readOnly(L"D:P(A;;KRWD;;;WD)");
     ComPtr<IDispatch> focuser;
-    CHECK_HR(kAccessDenied, wine_client::CreateFocuser(IID_IDispatch, &focuser));
-    CHECK(!focuser);
+    ok_hr(kAccessDenied, CreateFocuser(IID_IDispatch, &focuser));
+    ok_that(!focuser);
     const std::wstring description = TakeErrorDescription();
     std::printf("  description: %ls\n", description.c_str());
-    CHECK(StartsWith(description,
-                     L"Profile store: cannot register Focuser Drivers\\PEXTOR.Focuser: "));
+    ok_that(StartsWith(description,
+                       L"Profile store: cannot register Focuser Drivers\\PEXTOR.Focuser: "));
   }
   std::printf("create with the key writable again\n");
   ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &focuser));
+  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
 }
 
 void CheckReadFailuresFailTheMember(IDispatch& focuser) {
@@ -116,30 +113,30 @@ void CheckReadFailuresFailTheMember(IDispatch& focuser) {
   {
     std::printf("members with the driver key write-only\n");
     const KeyAccess writeOnly(L"D:P(A;;KWWD;;;WD)");
-    const Case cases[] = {{L"Link", Boolean(true), L"LEDEnabled"},
-                          {L"Move", Long(100), L"Reversed"}};
+    const Case cases[] = {{L"Link", BoolArgument(true), L"LEDEnabled"},
+                          {L"Move", Int32Argument(100), L"Reversed"}};
     for (const Case& c : cases) {
       const WORD flags = c.member == std::wstring(L"Link") ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD;
       const Outcome failed = CallByName(focuser, c.member, flags, {c.argument});
-      CHECK_HR(DISP_E_EXCEPTION, failed.hr);
-      CHECK_HR(kAccessDenied, failed.scode);
+      ok_hr(DISP_E_EXCEPTION, failed.hr);
+      ok_hr(kAccessDenied, failed.scode);
       std::printf("  %ls: %ls\n", c.member, failed.description.c_str());
-      CHECK(StartsWith(failed.description, L"Profile store: cannot read \"" +
-                                               std::wstring(c.setting) +
-                                               L"\" under Focuser Drivers\\PEXTOR.Focuser: "));
+      ok_that(StartsWith(failed.description, L"Profile store: cannot read \"" +
+                                                 std::wstring(c.setting) +
+                                                 L"\" under Focuser Drivers\\PEXTOR.Focuser: "));
     }
   }
   {
     std::printf("Link with \"LEDEnabled\" stored as a DWORD\n");
     const DWORD one = 1;
     const RawSetting dword(L"LEDEnabled", REG_DWORD, &one, sizeof(one), L" 1");
-    const Outcome failed = CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)});
-    CHECK_HR(DISP_E_EXCEPTION, failed.hr);
-    CHECK(FAILED(failed.scode));
+    const Outcome failed = CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)});
+    ok_hr(DISP_E_EXCEPTION, failed.hr);
+    ok_that(FAILED(failed.scode));
     std::printf("  0x%08lX %ls\n", static_cast<unsigned long>(failed.scode),
                 failed.description.c_str());
-    CHECK(StartsWith(failed.description,
-                     L"Profile store: cannot read \"LEDEnabled\" under Focuser Drivers\\"));
+    ok_that(StartsWith(failed.description,
+                       L"Profile store: cannot read \"LEDEnabled\" under Focuser Drivers\\"));
   }
   // A text ends at its first null, as the platform reads it.
   const std::wstring withNulls[] = {std::wstring(L" 1\0\0", 4), std::wstring(L" 0\0 7", 5)};
@@ -148,22 +145,22 @@ void CheckReadFailuresFailTheMember(IDispatch& focuser) {
                 stored.c_str(), stored.size() - std::wcslen(stored.c_str()) - 1);
     const RawSetting text(L"LEDEnabled", REG_SZ, stored.data(),
                           static_cast<DWORD>((stored.size() + 1) * sizeof(wchar_t)), L" 1");
-    CHECK_HR(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)}).hr);
-    CHECK_HR(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(false)}).hr);
+    ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
+    ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
   }
   std::printf("Link with the key readable again\n");
-  CHECK_HR(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(true)}).hr);
-  CHECK_HR(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {Boolean(false)}).hr);
+  ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
+  ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
 }
 
 }  // namespace
 
 void RunProfileFaultChecks() {
-  const wine_client::Apartment apartment;
+  const Apartment apartment;
   CheckUnwritableKeyFailsConstruction();
   ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &focuser));
+  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
   if (focuser) CheckReadFailuresFailTheMember(*focuser.Get());
 }
 
-}  // namespace pextor::hardening
+}  // namespace pextor::test

@@ -9,16 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
-#include "com_support.h"
 #include "hardening_modes.h"
-#include "variants.h"
+#include "tests/support/focuser_com.h"
+#include "tests/support/test_report.h"
 
-namespace pextor::hardening {
+namespace pextor::test {
 
 namespace {
 
-using wine_client::ComPtr;
 using RegisterCall = HRESULT(WINAPI*)();
 
 constexpr wchar_t kClsid[] = L"CLSID\\{B5DC8B0C-A129-4962-A3B2-D8824E54DD42}";
@@ -81,14 +79,14 @@ void PrintDifference(const Snapshot& expected, const Snapshot& actual) {
 class ReadOnlyKey {
  public:
   explicit ReadOnlyKey(const std::wstring& path) : path_(path) {
-    if (!CHECK(::RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                 nullptr, &key_, nullptr) == ERROR_SUCCESS)) {
+    if (!ok_that(::RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                   nullptr, &key_, nullptr) == ERROR_SUCCESS)) {
       return;
     }
     PSECURITY_DESCRIPTOR readOnly = nullptr;
-    CHECK(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+    ok_that(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
         L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &readOnly, nullptr));
-    CHECK(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, readOnly) == ERROR_SUCCESS);
+    ok_that(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, readOnly) == ERROR_SUCCESS);
     ::LocalFree(readOnly);
   }
   ~ReadOnlyKey() {
@@ -96,10 +94,10 @@ class ReadOnlyKey {
     PSECURITY_DESCRIPTOR open = nullptr;
     ::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KA;;;WD)", SDDL_REVISION_1,
                                                            &open, nullptr);
-    CHECK(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, open) == ERROR_SUCCESS);
+    ok_that(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, open) == ERROR_SUCCESS);
     ::LocalFree(open);
     ::RegCloseKey(key_);
-    CHECK(::RegDeleteTreeW(HKEY_CLASSES_ROOT, path_.c_str()) == ERROR_SUCCESS);
+    ok_that(::RegDeleteTreeW(HKEY_CLASSES_ROOT, path_.c_str()) == ERROR_SUCCESS);
   }
   ReadOnlyKey(const ReadOnlyKey&) = delete;
   ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
@@ -112,14 +110,14 @@ class ReadOnlyKey {
 }  // namespace
 
 void RunRegistrationChecks(const wchar_t* componentPath) {
-  const HMODULE component = ::LoadLibraryW(componentPath);
-  if (!CHECK(component != nullptr)) return;
+  win::UniqueModule component(::LoadLibraryW(componentPath));
+  if (!ok_that(component)) return;
   const auto registerServer = reinterpret_cast<RegisterCall>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(component, "DllRegisterServer")));
+      reinterpret_cast<void (*)()>(::GetProcAddress(component.get(), "DllRegisterServer")));
   const auto unregisterServer = reinterpret_cast<RegisterCall>(
-      reinterpret_cast<void (*)()>(::GetProcAddress(component, "DllUnregisterServer")));
-  if (!CHECK(registerServer && unregisterServer)) return;
-  CHECK_HR(S_OK, unregisterServer());
+      reinterpret_cast<void (*)()>(::GetProcAddress(component.get(), "DllUnregisterServer")));
+  if (!ok_that(registerServer && unregisterServer)) return;
+  ok_hr(S_OK, unregisterServer());
 
   // The interface's key comes last: the class and its programmatic id are written before it
   // fails. The class's Version key comes after values written into the class's own key,
@@ -129,21 +127,21 @@ void RunRegistrationChecks(const wchar_t* componentPath) {
     std::printf("register with HKEY_CLASSES_ROOT\\%ls read-only\n", locked.c_str());
     const ReadOnlyKey readOnly(locked);
     const Snapshot before = ComponentRegistry();
-    CHECK_HR(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), registerServer());
+    ok_hr(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), registerServer());
     const std::wstring description = TakeErrorDescription();
     std::printf("  %ls\n", description.c_str());
-    CHECK(description.rfind(L"Registration: cannot write HKEY_CLASSES_ROOT\\" + locked + L": ",
-                            0) == 0);
+    ok_that(description.rfind(L"Registration: cannot write HKEY_CLASSES_ROOT\\" + locked + L": ",
+                              0) == 0);
     const Snapshot after = ComponentRegistry();
-    if (!CHECK(after == before)) PrintDifference(before, after);
+    if (!ok_that(after == before)) PrintDifference(before, after);
   }
 
   std::printf("register with every key writable\n");
-  CHECK_HR(S_OK, registerServer());
-  ::FreeLibrary(component);
-  const wine_client::Apartment apartment;
+  ok_hr(S_OK, registerServer());
+  component.reset();
+  const Apartment apartment;
   ComPtr<IDispatch> focuser;
-  CHECK_HR(S_OK, wine_client::CreateFocuser(IID_IDispatch, &focuser));
+  ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
 }
 
-}  // namespace pextor::hardening
+}  // namespace pextor::test
