@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest valgrind
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools libwine-dev
   wine wine64 wine32:i386
-  xvfb x11-apps xdotool imagemagick fonts-wine nsis gnuplot-nox python3
+  xvfb x11-apps xdotool imagemagick fonts-wine nsis gnuplot-nox python3 procps
 )
 
 missing=()

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-failed=()
+logs=build/test-logs
 # Each phase's start, in seconds since the start, so a slow run shows where its time went.
 phase() { echo "=== $1 (at ${SECONDS} s)"; }
 # The Wine prefixes take most of the disk a run needs; a full disk fails tests in odd ways.
@@ -20,44 +20,88 @@ build() {
   cmake --build --preset "$1" -j "$jobs"
 }
 
-run_suite() {
-  phase "tests: $1"
-  ctest --preset "$1" -j "$2" || failed+=("$1")
+# Runs one ctest preset (the README's "Tests" lists them); a failure is written to the lane's
+# list, so that one failed suite does not stop the others.
+suite() {
+  local list=$1
+  shift
+  phase "suite: $*"
+  ctest --preset "$@" || echo "$1" >>"$list"
 }
 
-for preset in native native-asan win64 win32; do
+# The Wine lane: mostly waiting (Wine's start-up, its server, the motor's timed runs; a run
+# measured 28% of two cores busy), so the CPU lane runs beside it. The two Windows suites use
+# separate Wine prefixes and run side by side. A Wine test that fails is run once more: on a
+# loaded machine Wine's start-up and window timing can fail a run without any fault of ours,
+# while a real fault fails both runs.
+wine_lane() {
+  local list=$1 pids=() preset i status
+  for preset in win64 win32; do
+    ctest --preset "$preset" -j 4 --repeat until-pass:2 >"$logs/$preset.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in 0 1; do
+    preset=$([ "$i" -eq 0 ] && echo win64 || echo win32)
+    status=0
+    wait "${pids[$i]}" || status=$?
+    phase "suite: $preset (finished)"
+    cat "$logs/$preset.log"
+    [ $status -eq 0 ] || echo "$preset" >>"$list"
+  done
+  suite "$list" registry-cycles
+  suite "$list" installer
+}
+
+# The CPU lane, at the lowest priority so that a Wine process that wakes finds a core at
+# once: the sanitizer tree and every suite that only computes.
+cpu_lane() {
+  local list=$1
+  phase "build: native-asan"
+  build native-asan || echo "native-asan build" >>"$list"
+  suite "$list" native -j "$jobs"
+  suite "$list" native-asan -j "$jobs"
+  suite "$list" valgrind
+  suite "$list" fuzz
+  suite "$list" release
+}
+
+for preset in native win64 win32; do
   phase "build: $preset"
   build "$preset"
 done
 
-run_suite native "$jobs"
-run_suite native-asan "$jobs"
-# The two Windows suites use separate Wine prefixes and can run side by side. A Wine test
-# that fails is run once more: on a loaded machine Wine's start-up and window timing can
-# fail a run without any fault of ours, while a real fault fails both runs.
-pids=()
-for preset in win64 win32; do
-  ctest --preset "$preset" -j 4 --repeat until-pass:2 > "build/$preset-tests.log" 2>&1 &
-  pids+=($!)
-done
-for i in 0 1; do
-  preset=$([ $i -eq 0 ] && echo win64 || echo win32)
-  status=0
-  wait "${pids[$i]}" || status=$?
-  phase "tests: $preset (finished)"
-  cat "build/$preset-tests.log"
-  [ $status -eq 0 ] || failed+=("$preset")
-done
-
-# The suites that need every tree built, one ctest preset (and label) each (README, "Tests").
-for suite in valgrind fuzz registry-cycles installer release; do
-  phase "suite: $suite"
-  ctest --preset "$suite" || failed+=("$suite")
-done
+rm -rf "$logs"
+mkdir -p "$logs"
+: >"$logs/failed"
+# A lane and everything it started, children first; each test's own trap stops its Wine.
+kill_tree() {
+  local child
+  for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
+stop_lanes() {
+  local pid
+  for pid in ${lanes[@]+"${lanes[@]}"}; do kill_tree "$pid"; done
+  wait
+}
+lanes=()
+trap 'stop_lanes; exit 130' INT TERM
+wine_lane "$logs/failed" >"$logs/wine-lane.log" 2>&1 &
+lanes+=($!)
+(
+  renice -n 19 -p "$BASHPID" >/dev/null
+  cpu_lane "$logs/failed"
+) >"$logs/cpu-lane.log" 2>&1 &
+lanes+=($!)
+wait "${lanes[1]}" || echo "cpu lane" >>"$logs/failed"
+cat "$logs/cpu-lane.log"
+wait "${lanes[0]}" || echo "wine lane" >>"$logs/failed"
+cat "$logs/wine-lane.log"
+lanes=()
 
 disk_free "after the tests"
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "FAILED: ${failed[*]}"
+if [ -s "$logs/failed" ]; then
+  echo "FAILED: $(tr '\n' ' ' <"$logs/failed")"
   exit 1
 fi
 echo "all suites passed in ${SECONDS} s"
