@@ -65,14 +65,29 @@ inline simulator::CallLogReader CallLogOfThisRun() {
   return simulator::CallLogReader(path != nullptr ? path : "");
 }
 
-// The description of the thread's rich error info, taken (and so cleared); empty when none.
-inline std::wstring TakeErrorDescription() {
+// The thread's rich error info, taken (and so cleared).
+struct RichError {
+  bool present = false;
+  GUID guid{};
+  std::wstring source;
+  std::wstring description;
+};
+inline RichError TakeRichError() {
+  RichError taken;
   ComPtr<IErrorInfo> error;
-  if (::GetErrorInfo(0, &error) != S_OK || !error) return {};
+  if (::GetErrorInfo(0, &error) != S_OK || !error) return taken;
+  taken.present = true;
+  win::UniqueBstr source;
   win::UniqueBstr description;
+  error->GetGUID(&taken.guid);
+  error->GetSource(source.put());
   error->GetDescription(description.put());
-  const std::wstring text = WideText(description.get());
-  return text;
+  taken.source = WideText(source.get());
+  taken.description = WideText(description.get());
+  return taken;
 }
+
+// Its description alone; empty when there is none.
+inline std::wstring TakeErrorDescription() { return TakeRichError().description; }
 
 }  // namespace pextor::test

@@ -8,6 +8,8 @@
 #include "platform/error_constants.h"
 #include "platform/error_record.h"
 #include "scratch_driver.h"
+#include "tests/support/key_access.h"
+#include "platform/windows/unique_handles.h"
 #include "tests/support/test_report.h"
 #include "worker_thread.h"
 
@@ -26,10 +28,9 @@ RegistryProfileStore FocuserStore() {
 
 // The result of opening the driver's key in the given registry view.
 LSTATUS OpenInView(const ScratchDriver& driver, REGSAM view) {
-  HKEY key = nullptr;
+  win::UniqueKey key;
   const LSTATUS status =
-      ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0, KEY_READ | view, &key);
-  if (status == ERROR_SUCCESS) ::RegCloseKey(key);
+      ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0, KEY_READ | view, key.put());
   return status;
 }
 
@@ -44,18 +45,12 @@ std::wstring DefaultValue(const ScratchDriver& driver) {
 
 // Replaces the key's access list by one written in SDDL.
 bool SetKeyAccess(const ScratchDriver& driver, const wchar_t* sddl) {
-  HKEY key = nullptr;
+  win::UniqueKey key;
   if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0, WRITE_DAC | KEY_WOW64_32KEY,
-                      &key) != ERROR_SUCCESS) {
+                      key.put()) != ERROR_SUCCESS) {
     return false;
   }
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  bool done = ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
-                                                                     &descriptor, nullptr) &&
-              ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
-  ::LocalFree(descriptor);
-  ::RegCloseKey(key);
-  return done;
+  return pextor::test::SetKeyAccess(key.get(), sddl);
 }
 
 }  // namespace
@@ -89,11 +84,10 @@ PEXTOR_TEST_CASE(sub_key_is_a_key_below_the_driver) {
   store.ProfileWrite(driver.Id(), "Speed", "9", "Extra");
   ok_eq(store.ProfileRead(driver.Id(), "Speed", "Extra"), std::string("9"));
   ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string(""));
-  HKEY key = nullptr;
+  win::UniqueKey key;
   ok_eq(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, (driver.KeyPath() + L"\\Extra").c_str(), 0,
-                        KEY_READ | KEY_WOW64_32KEY, &key),
+                        KEY_READ | KEY_WOW64_32KEY, key.put()),
         ERROR_SUCCESS);
-  if (key) ::RegCloseKey(key);
 }
 
 PEXTOR_TEST_CASE(driver_key_lives_in_the_32_bit_view) {

@@ -6,6 +6,7 @@
 
 #include "platform/error_record.h"
 #include "scratch_driver.h"
+#include "platform/windows/unique_handles.h"
 #include "tests/support/test_report.h"
 
 using pextor::ErrorRecord;
@@ -56,11 +57,10 @@ PEXTOR_TEST_CASE(ports_hand_out_the_registry_store_and_the_delay) {
   store->ProfileDeviceType("Focuser");
   store->ProfileRegister(driver.Id(), "Ports");
   store->ProfileWrite(driver.Id(), "Speed", "42", "");
-  HKEY key = nullptr;
+  win::UniqueKey key;
   ok_eq(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0, KEY_READ | KEY_WOW64_32KEY,
-                        &key),
+                        key.put()),
         ERROR_SUCCESS);
-  if (key) ::RegCloseKey(key);
   ok_eq(store->ProfileRead(driver.Id(), "Speed", ""), std::string("42"));
 
   const auto util = ports.CreateDriverUtil();

@@ -99,19 +99,11 @@ void CheckEarlyBound(IDispatch& dispatch) {
   if (supports) ok_hr(S_OK, supports->InterfaceSupportsErrorInfo(IID__Focuser));
 
   ok_hr(static_cast<HRESULT>(0x80040400), focuser->put_TempComp(VARIANT_FALSE));
-  ComPtr<IErrorInfo> error;
-  ok_hr(S_OK, ::GetErrorInfo(0, &error));
-  if (!error) return;
-  GUID guid{};
-  win::UniqueBstr source;
-  win::UniqueBstr description;
-  error->GetGUID(&guid);
-  error->GetSource(source.put());
-  error->GetDescription(description.put());
-  ok_that(IsEqualGUID(guid, IID__Focuser));
-  ok_that(WideText(source.get()) == kSource);
-  ok_that(WideText(description.get()) ==
-          L"Property Let TempComp is not implemented in this driver.");
+  const RichError error = TakeRichError();
+  if (!ok(error.present, "the refused call left rich error info")) return;
+  ok_that(IsEqualGUID(error.guid, IID__Focuser));
+  ok_that(error.source == kSource);
+  ok_that(error.description == L"Property Let TempComp is not implemented in this driver.");
 }
 
 }  // namespace

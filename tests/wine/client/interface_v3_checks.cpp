@@ -63,23 +63,15 @@ std::wstring NameOf(ITypeInfo& info, MEMBERID member) {
 
 // The rich error info a failed early-bound call left: GUID and description.
 void CheckErrorInfo(REFIID iid, const wchar_t* description) {
-  ComPtr<IErrorInfo> error;
-  ok_hr(S_OK, ::GetErrorInfo(0, &error));
-  if (!error) return;
-  GUID guid{};
-  win::UniqueBstr source;
-  win::UniqueBstr text;
-  error->GetGUID(&guid);
-  error->GetSource(source.put());
-  error->GetDescription(text.put());
-  if (!ok_that(IsEqualGUID(guid, iid))) {
+  const RichError error = TakeRichError();
+  if (!ok(error.present, "the failed call left rich error info")) return;
+  if (!ok_that(IsEqualGUID(error.guid, iid))) {
     wchar_t raiser[40] = {};
-    ::StringFromGUID2(guid, raiser, 40);
+    ::StringFromGUID2(error.guid, raiser, 40);
     std::printf("     %ls raised by %ls\n", description, raiser);
   }
-  ok_that(WideText(source.get()) == kSource);
-  if (!ok_that(WideText(text.get()) == description))
-    std::printf("     description: %ls\n", WideText(text.get()).c_str());
+  ok_that(error.source == kSource);
+  ok_eq(error.description, std::wstring(description), "the description");
 }
 
 void CheckTypeLibrary(IDispatch& focuser) {
@@ -87,23 +79,21 @@ void CheckTypeLibrary(IDispatch& focuser) {
   ComPtr<ITypeInfo> dispatchInfo;
   ok_hr(S_OK, focuser.GetTypeInfo(0, LOCALE_USER_DEFAULT, &dispatchInfo));
   if (!dispatchInfo) return;
-  TYPEATTR* attr = nullptr;
-  ok_hr(S_OK, dispatchInfo->GetTypeAttr(&attr));
-  if (attr == nullptr) return;
+  win::UniqueTypeAttr attr;
+  ok_hr(S_OK, dispatchInfo->GetTypeAttr(attr.put(*dispatchInfo.Get())));
+  if (!attr) return;
   ok_that(IsEqualGUID(attr->guid, IID__FocuserV3));
-  dispatchInfo->ReleaseTypeAttr(attr);
 
   ComPtr<ITypeLib> library;
   UINT index = 0;
   ok_hr(S_OK, dispatchInfo->GetContainingTypeLib(&library, &index));
   if (!library) return;
-  TLIBATTR* libraryAttr = nullptr;
-  ok_hr(S_OK, library->GetLibAttr(&libraryAttr));
-  if (libraryAttr != nullptr) {
+  win::UniqueTLibAttr libraryAttr;
+  ok_hr(S_OK, library->GetLibAttr(libraryAttr.put(*library.Get())));
+  if (libraryAttr) {
     ok_that(IsEqualGUID(libraryAttr->guid, LIBID_PEXTOR));
     ok_that(libraryAttr->wMajorVerNum == 1 && libraryAttr->wMinorVerNum == 0);
     ok_that(libraryAttr->lcid == 0x409);
-    library->ReleaseTLibAttr(libraryAttr);
   }
 
   // The class: _Focuser its default interface, _FocuserV3 beside it.
@@ -120,35 +110,33 @@ void CheckTypeLibrary(IDispatch& focuser) {
     ok_hr(S_OK, coclass->GetRefTypeInfo(type, &implemented));
     ok_hr(S_OK, coclass->GetImplTypeFlags(i, &implFlags));
     ok_that(implFlags == flags[i]);
-    if (!implemented || FAILED(implemented->GetTypeAttr(&attr))) continue;
+    if (!implemented || FAILED(implemented->GetTypeAttr(attr.put(*implemented.Get())))) continue;
     ok_that(IsEqualGUID(attr->guid, *listed[i]));
-    implemented->ReleaseTypeAttr(attr);
   }
 
   // _Focuser: dual, hidden, not extensible, its slots as published.
   ComPtr<ITypeInfo> focuserDispatch;
   ok_hr(S_OK, library->GetTypeInfoOfGuid(IID__Focuser, &focuserDispatch));
-  if (!focuserDispatch || FAILED(focuserDispatch->GetTypeAttr(&attr))) return;
+  if (!focuserDispatch || FAILED(focuserDispatch->GetTypeAttr(attr.put(*focuserDispatch.Get())))) {
+    return;
+  }
   ok_that(attr->wTypeFlags ==
           (TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FDISPATCHABLE));
-  focuserDispatch->ReleaseTypeAttr(attr);
   HREFTYPE vtableType = 0;
   ComPtr<ITypeInfo> vtable;
   ok_hr(S_OK, focuserDispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableType));
   ok_hr(S_OK, focuserDispatch->GetRefTypeInfo(vtableType, &vtable));
-  if (!vtable || FAILED(vtable->GetTypeAttr(&attr))) return;
+  if (!vtable || FAILED(vtable->GetTypeAttr(attr.put(*vtable.Get())))) return;
   ok_that(attr->cFuncs == ARRAYSIZE(kFocuserSlots));
   ok_that(attr->wTypeFlags & TYPEFLAG_FOLEAUTOMATION);
   const UINT functions = attr->cFuncs;
-  vtable->ReleaseTypeAttr(attr);
   for (UINT i = 0; i < functions && i < ARRAYSIZE(kFocuserSlots); ++i) {
-    FUNCDESC* function = nullptr;
-    if (FAILED(vtable->GetFuncDesc(i, &function))) continue;
+    win::UniqueFuncDesc function;
+    if (FAILED(vtable->GetFuncDesc(i, function.put(*vtable.Get())))) continue;
     const bool same = NameOf(*vtable.Get(), function->memid) == kFocuserSlots[i].name &&
                       function->invkind == kFocuserSlots[i].kind &&
                       function->oVft == static_cast<SHORT>((7 + i) * sizeof(void*));
     if (!ok_that(same)) std::printf("     slot %u is not %ls\n", i, kFocuserSlots[i].name);
-    vtable->ReleaseFuncDesc(function);
   }
 }
 

@@ -50,11 +50,8 @@ void CheckObjectsHoldModule(CanUnloadNow canUnloadNow) {
 }
 
 void CheckFactoryHoldsModule(CanUnloadNow canUnloadNow) {
-  CLSID clsid{};
-  ok_hr(S_OK, ::CLSIDFromProgID(L"PEXTOR.Focuser", &clsid));
   ComPtr<IClassFactory> factory;
-  ok_hr(S_OK,
-        ::CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory));
+  ok_hr(S_OK, FocuserClassObject(IID_IClassFactory, &factory));
   if (!factory) return;
   ok_hr(S_FALSE, canUnloadNow());
   ok_hr(S_OK, factory->LockServer(TRUE));

@@ -242,11 +242,8 @@ void CheckNullOutPointers(IDispatch& dispatch) {
 
 void CheckClassFactory() {
   std::printf("class factory\n");
-  CLSID clsid{};
-  ok_hr(S_OK, ::CLSIDFromProgID(L"PEXTOR.Focuser", &clsid));
   ComPtr<IClassFactory> factory;
-  ok_hr(S_OK,
-        ::CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &factory));
+  ok_hr(S_OK, FocuserClassObject(IID_IClassFactory, &factory));
   if (!factory) return;
   ComPtr<IUnknown> made;
   ok_hr(CLASS_E_NOAGGREGATION, factory->CreateInstance(factory.Get(), IID_IUnknown, &made));

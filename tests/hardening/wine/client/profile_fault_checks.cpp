@@ -11,6 +11,7 @@
 
 #include "hardening_modes.h"
 #include "tests/support/focuser_com.h"
+#include "tests/support/key_access.h"
 #include "tests/support/test_report.h"
 
 namespace pextor::test {
@@ -38,11 +39,7 @@ class KeyAccess {
     previous_.resize(size);
     ok_that(::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, previous_.data(), &size) ==
             ERROR_SUCCESS);
-    PSECURITY_DESCRIPTOR wanted = nullptr;
-    ok_that(::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &wanted,
-                                                                   nullptr));
-    ok_that(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, wanted) == ERROR_SUCCESS);
-    ::LocalFree(wanted);
+    ok_that(SetKeyAccess(key_, sddl));
   }
   ~KeyAccess() {
     if (key_ == nullptr) return;

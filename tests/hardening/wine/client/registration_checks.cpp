@@ -11,6 +11,7 @@
 
 #include "hardening_modes.h"
 #include "tests/support/focuser_com.h"
+#include "tests/support/key_access.h"
 #include "tests/support/test_report.h"
 
 namespace pextor::test {
@@ -83,19 +84,11 @@ class ReadOnlyKey {
                                    nullptr, &key_, nullptr) == ERROR_SUCCESS)) {
       return;
     }
-    PSECURITY_DESCRIPTOR readOnly = nullptr;
-    ok_that(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
-        L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &readOnly, nullptr));
-    ok_that(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, readOnly) == ERROR_SUCCESS);
-    ::LocalFree(readOnly);
+    ok_that(SetKeyAccess(key_, L"D:P(A;;KR;;;WD)"));
   }
   ~ReadOnlyKey() {
     if (key_ == nullptr) return;
-    PSECURITY_DESCRIPTOR open = nullptr;
-    ::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KA;;;WD)", SDDL_REVISION_1,
-                                                           &open, nullptr);
-    ok_that(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, open) == ERROR_SUCCESS);
-    ::LocalFree(open);
+    ok_that(SetKeyAccess(key_, L"D:P(A;;KA;;;WD)"));
     ::RegCloseKey(key_);
     ok_that(::RegDeleteTreeW(HKEY_CLASSES_ROOT, path_.c_str()) == ERROR_SUCCESS);
   }
