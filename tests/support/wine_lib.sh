@@ -55,8 +55,9 @@ readonly SETTING_NAMES='Speed Reversed PWMFreq LEDEnabled'
 # What a confirmed setup dialog leaves behind.
 readonly SETTINGS_AFTER_OK=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 1')
 
-# reg.exe of this bitness, its output without carriage returns.
-wreg() { "$PEXTOR_WINE" reg "$@" </dev/null 2>&1 | tr -d '\r'; }
+# reg.exe of this bitness, its output without carriage returns. Its errors go nowhere: with
+# stderr on the pipe the installer test waited for ever on a Wine process holding it open.
+wreg() { "$PEXTOR_WINE" reg "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 
 # The four settings cleared, then each Name=Value given written as REG_SZ.
 store_settings() {
