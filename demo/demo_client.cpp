@@ -14,15 +14,11 @@
 #include "platform/windows/unique_handles.h"
 #include "platform/windows/win32_error.h"
 #include "simulated_controller.h"
+#include "simulator/monotonic_clock.h"
 
 namespace {
 
-double NowMs() {
-  LARGE_INTEGER now, frequency;
-  ::QueryPerformanceCounter(&now);
-  ::QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+double NowMs() { return static_cast<double>(pextor::simulator::MonotonicMicroseconds()) / 1000.0; }
 
 const double sessionStart = NowMs();
 

@@ -142,7 +142,8 @@ expect_link_target() { # LINK TARGET
 client() {
   local loader=$1
   shift
-  { "$loader" cscript.exe //nologo "$(winpath "$root/tests/wine/calls.vbs")" "$@" </dev/null 2>&1 ||
+  vbs_with_prelude "$root/tests/wine/calls.vbs" "$work/calls.vbs"
+  { "$loader" cscript.exe //nologo "$(winpath "$work/calls.vbs")" "$@" </dev/null 2>&1 ||
     true; } | tr -d '\r'
 }
 

@@ -7,7 +7,6 @@
 ' The profile key comes from PEXTOR_PROFILE_KEY, so a 64-bit host can name the 32-bit view
 ' where the profile lives. Wine's WScript.Shell cannot delete values (error 445), so the
 ' host's reg.exe does that.
-Option Explicit
 Dim shell, key, focuser, i, command, names, name, value
 
 Set shell = CreateObject("WScript.Shell")
@@ -19,11 +18,7 @@ End If
 names = Array("Speed", "Reversed", "PWMFreq", "LEDEnabled")
 
 On Error Resume Next
-Set focuser = CreateObject("PEXTOR.Focuser")
-If Err.Number <> 0 Then
-  WScript.Echo "create error " & Err.Number & " " & Err.Description
-  WScript.Quit 2
-End If
+Set focuser = CreateFocuser()
 
 For i = 0 To WScript.Arguments.Count - 1
   command = WScript.Arguments(i)

@@ -161,7 +161,12 @@ command_of() {
   program=${words[0]}
   case $program in
     cscript)
-      script=$(winpath "$case_dir/${args[0]}")
+      script=$case_dir/${args[0]}
+      if [ "${script##*.}" = vbs ]; then
+        vbs_with_prelude "$script" "$logs/$name.${script##*/}"
+        script=$logs/$name.${script##*/}
+      fi
+      script=$(winpath "$script")
       if [ -n "$desktop" ]; then
         local folder=system32
         [ "$PEXTOR_BITS" = 64 ] || folder=syswow64

@@ -13,15 +13,11 @@
 #include <vector>
 
 #include "platform/windows/precise_delay.h"
+#include "simulator/monotonic_clock.h"
 
 namespace {
 
-double NowUs() {
-  LARGE_INTEGER now, frequency;
-  ::QueryPerformanceCounter(&now);
-  ::QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
-}
+double NowUs() { return static_cast<double>(pextor::simulator::MonotonicMicroseconds()); }
 
 double Percentile(const std::vector<double>& sorted, double p) {
   const auto index = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "client/com_scope.h"
+#include "simulator/monotonic_clock.h"
 #include "tests/support/test_report.h"
 #include "worker_thread.h"
 
@@ -17,12 +18,7 @@ namespace pextor::test {
 
 namespace {
 
-double NowMs() {
-  LARGE_INTEGER now, frequency;
-  ::QueryPerformanceCounter(&now);
-  ::QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+double NowMs() { return static_cast<double>(pextor::simulator::MonotonicMicroseconds()) / 1000.0; }
 
 double TimedDelayMs(PreciseDelay& delay, std::int32_t milliseconds) {
   const double start = NowMs();

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/error_record.h"
 #include "scratch_driver.h"
 #include "platform/windows/unique_handles.h"
+#include "simulator/monotonic_clock.h"
 #include "tests/support/test_report.h"
 
 using pextor::ErrorRecord;
@@ -64,12 +66,9 @@ PEXTOR_TEST_CASE(ports_hand_out_the_registry_store_and_the_delay) {
   ok_eq(store->ProfileRead(driver.Id(), "Speed", ""), std::string("42"));
 
   const auto util = ports.CreateDriverUtil();
-  LARGE_INTEGER start, end, frequency;
-  ::QueryPerformanceCounter(&start);
+  const std::int64_t start = simulator::MonotonicMicroseconds();
   util->UtilDelay(30);
-  ::QueryPerformanceCounter(&end);
-  ::QueryPerformanceFrequency(&frequency);
-  ok_that((end.QuadPart - start.QuadPart) * 1000 >= 30 * frequency.QuadPart);
+  ok_that(simulator::MonotonicMicroseconds() - start >= 30'000);
 }
 
 }  // namespace pextor::test

@@ -2,15 +2,10 @@
 '   link=1, link=0, move=N, halt, state, and connected=1, connected=0, connected
 ' "<command> ok Link=<Link> IsMoving=<IsMoving>" or "<command> error <hex number> <description>";
 ' the connected commands read Connected in place of Link.
-Option Explicit
 Dim focuser, i, command, parts
 
 On Error Resume Next
-Set focuser = CreateObject("PEXTOR.Focuser")
-If Err.Number <> 0 Then
-  WScript.Echo "create error " & Hex(Err.Number) & " " & Err.Description
-  WScript.Quit 2
-End If
+Set focuser = CreateFocuser()
 
 For i = 0 To WScript.Arguments.Count - 1
   command = WScript.Arguments(i)

@@ -1,7 +1,6 @@
 ' A fresh PEXTOR.Focuser's fixed answers and its not-implemented members, then the members of
 ' interface version 3, as a script sees them: "<member> <value> <type>" or
 ' "<member> error <hex number>|<source>|<description>".
-Option Explicit
 Dim focuser, value, actions, action, count
 
 Sub Report(member, value)
@@ -14,11 +13,7 @@ Sub Report(member, value)
 End Sub
 
 On Error Resume Next
-Set focuser = CreateObject("PEXTOR.Focuser")
-If Err.Number <> 0 Then
-  WScript.Echo "create error " & Hex(Err.Number) & " " & Err.Description
-  WScript.Quit 2
-End If
+Set focuser = CreateFocuser()
 
 value = Empty : value = focuser.Absolute : Report "Absolute", value
 value = Empty : value = focuser.IsMoving : Report "IsMoving", value

@@ -14,7 +14,9 @@ dll32=$(winpath "$PEXTOR_STAGE/PEXTOR_ASCOM.dll")
 dll64=$(winpath "$PEXTOR_OTHER_STAGE/PEXTOR_ASCOM.dll")
 [ -f "$PEXTOR_OTHER_STAGE/PEXTOR_ASCOM.dll" ] || { echo "no 64-bit build at $PEXTOR_OTHER_STAGE"; exit 77; }
 
-script=$(winpath "$here/calls.vbs")
+mkdir -p logs
+vbs_with_prelude "$here/calls.vbs" logs/side_by_side.calls.vbs
+script=$(winpath "$PWD/logs/side_by_side.calls.vbs")
 creatable() { # loader
   local out
   out=$("$1" cscript.exe //nologo "$script" state 2>&1 | tr -d '\r')

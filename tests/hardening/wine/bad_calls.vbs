@@ -1,7 +1,6 @@
 ' Calls a script can get wrong, each on the same PEXTOR.Focuser and each reported as
 ' "<call>: error <Err.Number> <Err.Description>" (or "<call>: ok"); at the end the object
 ' must still answer.
-Option Explicit
 Dim focuser, value
 
 Sub Report(callText, number, description)
@@ -15,11 +14,7 @@ Sub Report(callText, number, description)
 End Sub
 
 On Error Resume Next
-Set focuser = CreateObject("PEXTOR.Focuser")
-If Err.Number <> 0 Then
-  WScript.Echo "create error " & Hex(Err.Number) & " " & Err.Description
-  WScript.Quit 2
-End If
+Set focuser = CreateFocuser()
 
 focuser.Move "far"
 Report "Move ""far""", Err.Number, Err.Description : Err.Clear

@@ -4,15 +4,10 @@
 ' "<command> ok Link=<Link> IsMoving=<IsMoving>" or
 ' "<command> error <number> <description> / Link=<Link> IsMoving=<IsMoving>", the number in
 ' decimal for runtime errors (1 to 65535) and in hex (0x...) otherwise.
-Option Explicit
 Dim focuser, shell, folder, i, command, parts, number, description, state
 
 On Error Resume Next
-Set focuser = CreateObject("PEXTOR.Focuser")
-If Err.Number <> 0 Then
-  WScript.Echo "create error " & Hex(Err.Number) & " " & Err.Description
-  WScript.Quit 2
-End If
+Set focuser = CreateFocuser()
 Set shell = CreateObject("WScript.Shell")
 folder = shell.ExpandEnvironmentStrings("%PEXTOR_STAGE_WIN%")
 

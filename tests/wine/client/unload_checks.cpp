@@ -2,8 +2,10 @@
 // loaded, and after thousands of objects have come and gone nothing is left holding it.
 #include "client_modes.h"
 
+#include <cstdint>
 #include <vector>
 
+#include "simulator/monotonic_clock.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/test_report.h"
 
@@ -16,17 +18,12 @@ constexpr int kPassingObjects = 2000;
 
 using CanUnloadNow = HRESULT(WINAPI*)();
 
-double SecondsSince(const LARGE_INTEGER& start) {
-  LARGE_INTEGER now, frequency;
-  ::QueryPerformanceCounter(&now);
-  ::QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart - start.QuadPart) /
-         static_cast<double>(frequency.QuadPart);
+double SecondsSince(std::int64_t startMicroseconds) {
+  return static_cast<double>(simulator::MonotonicMicroseconds() - startMicroseconds) / 1e6;
 }
 
 void CheckObjectsHoldModule(CanUnloadNow canUnloadNow) {
-  LARGE_INTEGER start;
-  ::QueryPerformanceCounter(&start);
+  const std::int64_t start = simulator::MonotonicMicroseconds();
   {
     std::vector<ComPtr<IDispatch>> held(kHeldObjects);
     int created = 0;
