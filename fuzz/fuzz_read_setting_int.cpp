@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -12,36 +11,15 @@
 #include "platform/user_locale.h"
 #include "settings/settings.h"
 #include "settings/stored_setting.h"
+#include "tests/support/fakes/memory_profile_store.h"
 
 namespace {
 
 using namespace pextor;
 
-class MemoryStore : public ProfileStore {
- public:
-  std::map<std::string, std::string, std::less<>> values;
-  bool failing = false;
-  int reads = 0;
-
-  void ProfileDeviceType(std::string_view) override {}
-  void ProfileRegister(std::string_view, std::string_view) override {}
-  std::string ProfileRead(std::string_view id, std::string_view name,
-                          std::string_view subKey) override {
-    ++reads;
-    if (id != ProductIdentity::DriverID || !subKey.empty()) {
-      fuzzing::Fail("read outside the driver's own key", name);
-    }
-    if (failing) throw StoreFailure();
-    const auto found = values.find(name);
-    return found == values.end() ? std::string() : found->second;
-  }
-  void ProfileWrite(std::string_view, std::string_view, std::string_view,
-                    std::string_view) override {}
-
-  static ErrorRecord StoreFailure() {
-    return ErrorRecord(static_cast<std::int32_t>(0x80040402u), "DriverHelper", "store failed");
-  }
-};
+ErrorRecord StoreFailure() {
+  return ErrorRecord(static_cast<std::int32_t>(0x80040402u), "DriverHelper", "store failed");
+}
 
 constexpr std::array<std::string_view, 4> kNames = {
     settings::SettingSpeed, settings::SettingReversed, settings::SettingPWMFreq,
@@ -56,9 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool storedElsewhere = (data[0] & 4) != 0;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  MemoryStore store;
-  store.failing = (data[0] & 8) != 0;
-  store.values[std::string(storedElsewhere ? kNames[(data[0] + 1) & 3] : name)] = text;
+  test::FakeWorld world;
+  test::MemoryProfileStore store(world);
+  const bool failing = (data[0] & 8) != 0;
+  if (failing) world.faults.Fail("ProfileRead", StoreFailure());
+  world.profile[std::string(storedElsewhere ? kNames[(data[0] + 1) & 3] : name)] = text;
 
   const std::string separator = UserDecimalSeparator();
   if (separator.size() != 1) Fail("locale separator the model does not know: " + separator, text);
@@ -66,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto read = [&] {
     return settings::ReadSettingInt(store, ProductIdentity::DriverID, name);
   };
-  if (store.failing) {
+  if (failing) {
     // The store's own error reaches the caller unchanged.
-    const ErrorRecord expected = MemoryStore::StoreFailure();
+    const ErrorRecord expected = StoreFailure();
     try {
       read();
     } catch (const ErrorRecord& e) {
@@ -89,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return ec::SettingOutOfRange(name).Description();
   };
   const Outcome actual = Observe(read, text, message);
-  if (store.reads != 1) Fail("read " + std::to_string(store.reads) + " times", text);
+  // One read, of the driver's own key.
+  const test::CallLog oneRead = {"Read " + std::string(ProductIdentity::DriverID) + " " +
+                                 std::string(name) + " []"};
+  if (world.log != oneRead) Fail("reads other than one of the driver's own key", text);
   ExpectSame(actual, ModelSettingToInt(storedElsewhere ? "" : text, separator[0]), text);
   return 0;
 }
