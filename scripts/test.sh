@@ -53,11 +53,10 @@ wine_lane() {
 }
 
 # The CPU lane, at the lowest priority so that a Wine process that wakes finds a core at
-# once: the sanitizer tree and every suite that only computes.
+# once: every suite that only computes. (The sanitizer tree is built before the lanes: built
+# in this lane it took as long as the whole Wine lane.)
 cpu_lane() {
   local list=$1
-  phase "build: native-asan"
-  build native-asan || echo "native-asan build" >>"$list"
   suite "$list" native -j "$jobs"
   suite "$list" native-asan -j "$jobs"
   suite "$list" valgrind
@@ -65,7 +64,7 @@ cpu_lane() {
   suite "$list" release
 }
 
-for preset in native win64 win32; do
+for preset in native native-asan win64 win32; do
   phase "build: $preset"
   build "$preset"
 done
