@@ -115,6 +115,8 @@ HRESULT InvokeByName(IDispatch& object, const wchar_t* name, WORD flags,
 
 Outcome CallByName(IDispatch& object, const wchar_t* name, WORD flags,
                    std::vector<VARIANT> arguments, VARIANT* result) {
+  // The arguments are cleared when the call is done, however it ends.
+  const std::vector<Variant> owners(arguments.begin(), arguments.end());
   ExceptionInfo info;
   Variant ignored;
   Outcome outcome;
@@ -122,7 +124,6 @@ Outcome CallByName(IDispatch& object, const wchar_t* name, WORD flags,
       InvokeByName(object, name, flags, arguments, result != nullptr ? result : &ignored, &info);
   outcome.scode = info.scode;
   outcome.description = WideText(info.bstrDescription);
-  for (VARIANT& argument : arguments) ::VariantClear(&argument);
   return outcome;
 }
 

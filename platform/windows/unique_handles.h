@@ -103,6 +103,8 @@ class WindowDC {
 class UniqueVariant {
  public:
   UniqueVariant() noexcept { ::VariantInit(&value_); }
+  // Takes over a value made elsewhere (the argument builders), to be cleared by this owner.
+  explicit UniqueVariant(const VARIANT& value) noexcept : value_(value) {}
   UniqueVariant(UniqueVariant&& other) noexcept : value_(other.release()) {}
   UniqueVariant& operator=(UniqueVariant&& other) noexcept {
     if (this != std::addressof(other)) {

@@ -156,38 +156,35 @@ PEXTOR_TEST_CASE(access_waits_for_the_profile_mutex) {
   const ScratchDriver driver("Mutex");
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(driver.Id(), "Mutex");
-  HANDLE taken = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const win::UniqueKernelHandle taken(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   volatile LONG released = 0;
   WorkerThread holder([&] {
-    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex");
-    ::WaitForSingleObject(mutex, INFINITE);
-    ::SetEvent(taken);
+    const win::UniqueKernelHandle mutex(::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex"));
+    ::WaitForSingleObject(mutex.get(), INFINITE);
+    ::SetEvent(taken.get());
     ::Sleep(200);
     ::InterlockedExchange(&released, 1);
-    ::ReleaseMutex(mutex);
-    ::CloseHandle(mutex);
+    ::ReleaseMutex(mutex.get());
   });
-  ::WaitForSingleObject(taken, INFINITE);
+  ::WaitForSingleObject(taken.get(), INFINITE);
   store.ProfileWrite(driver.Id(), "Speed", "1", "");
   ok_eq(static_cast<long>(released), 1L);
   holder.Join();
-  ::CloseHandle(taken);
 }
 
 PEXTOR_TEST_CASE(abandoned_profile_mutex_counts_as_acquired) {
   const ScratchDriver driver("Abandoned");
   RegistryProfileStore store = FocuserStore();
   // Our handle keeps the mutex alive after the owning thread has gone.
-  HANDLE keep = ::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex");
+  const win::UniqueKernelHandle keep(::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex"));
   WorkerThread([] {
-    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex");
-    ::WaitForSingleObject(mutex, INFINITE);
-    ::CloseHandle(mutex);  // the thread ends owning it
+    // Closed unreleased as the body ends: the thread ends owning it.
+    const win::UniqueKernelHandle mutex(::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex"));
+    ::WaitForSingleObject(mutex.get(), INFINITE);
   }).Join();
   store.ProfileRegister(driver.Id(), "Abandoned");
   store.ProfileWrite(driver.Id(), "Speed", "3", "");
   ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string("3"));
-  ::CloseHandle(keep);
 }
 
 }  // namespace pextor::test

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/windows/unique_handles.h"
+
 namespace pextor::test {
 
 inline constexpr wchar_t kFocuserDrivers[] = L"SOFTWARE\\ASCOM\\Focuser Drivers";
@@ -25,11 +27,10 @@ class ScratchDriver {
   // From both registry views, so a key in the wrong one cannot survive into the next run.
   void Remove() const {
     for (const REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
-      HKEY parent = nullptr;
-      if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFocuserDrivers, 0, KEY_ALL_ACCESS | view, &parent) ==
-          ERROR_SUCCESS) {
-        ::RegDeleteTreeW(parent, WideId().c_str());
-        ::RegCloseKey(parent);
+      win::UniqueKey parent;
+      if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFocuserDrivers, 0, KEY_ALL_ACCESS | view,
+                          parent.put()) == ERROR_SUCCESS) {
+        ::RegDeleteTreeW(parent.get(), WideId().c_str());
       }
     }
   }

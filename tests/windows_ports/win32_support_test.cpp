@@ -126,6 +126,14 @@ PEXTOR_TEST_CASE(a_variant_is_cleared_before_it_is_written_and_moves_its_value) 
   VARIANT released = moved.release();
   ok_eq(static_cast<int>(released.vt), static_cast<int>(VT_I4));
   ok_eq(static_cast<int>(moved->vt), static_cast<int>(VT_EMPTY));
+
+  VARIANT made;
+  ::VariantInit(&made);
+  made.vt = VT_BSTR;
+  made.bstrVal = ::SysAllocString(L"made");
+  const win::UniqueVariant adopted(made);
+  ok_eq(static_cast<int>(adopted->vt), static_cast<int>(VT_BSTR));
+  ok_that(adopted->bstrVal == made.bstrVal);
 }
 
 PEXTOR_TEST_CASE(a_bstr_and_local_memory_are_handed_out_through_put) {

@@ -55,13 +55,14 @@ void CheckArgumentsAreRefused(IDispatch& focuser) {
     std::vector<VARIANT> arguments;
     HRESULT expected;
   };
-  VARIANT text = TextArgument(L"far");
+  // The cases lend text's string to their calls; text frees it.
+  const Variant text(TextArgument(L"far"));
   const Case cases[] = {
       {L"Move", DISPATCH_METHOD, {}, DISP_E_BADPARAMCOUNT},
       {L"Move", DISPATCH_METHOD, {Int32Argument(1), Int32Argument(2)}, DISP_E_BADPARAMCOUNT},
       {L"Halt", DISPATCH_METHOD, {Int32Argument(1)}, DISP_E_BADPARAMCOUNT},
       {L"Absolute", DISPATCH_PROPERTYGET, {Int32Argument(1)}, DISP_E_BADPARAMCOUNT},
-      {L"Move", DISPATCH_METHOD, {text}, DISP_E_TYPEMISMATCH},
+      {L"Move", DISPATCH_METHOD, {*text}, DISP_E_TYPEMISMATCH},
       {L"Focus", DISPATCH_METHOD, {}, DISP_E_UNKNOWNNAME},
   };
   for (const Case& c : cases) {
@@ -71,7 +72,6 @@ void CheckArgumentsAreRefused(IDispatch& focuser) {
     ExceptionInfo info;
     ok_hr(c.expected, InvokeByName(focuser, c.member, c.flags, c.arguments, &result, &info));
   }
-  ::VariantClear(&text);
 }
 
 void CheckGoodCalls(IDispatch& focuser) {

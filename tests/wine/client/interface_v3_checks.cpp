@@ -5,8 +5,10 @@
 #include "client_modes.h"
 
 #include <string>
+#include <utility>
 
 #include "pextor_h.h"
+#include "platform/windows/unique_handles.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/test_report.h"
 
@@ -211,11 +213,10 @@ void CheckOldVtable(IDispatch& dispatch) {
   ok_hr(static_cast<HRESULT>(0x800A000D), focuser->Move(0));
 }
 
-void CheckText(HRESULT hr, BSTR text, const wchar_t* expected) {
+void CheckText(HRESULT hr, const win::UniqueBstr& text, const wchar_t* expected) {
   ok_hr(S_OK, hr);
-  if (!ok_that(WideText(text) == expected))
-    std::printf("     got \"%ls\"\n", WideText(text).c_str());
-  ::SysFreeString(text);
+  if (!ok_that(WideText(text.get()) == expected))
+    std::printf("     got \"%ls\"\n", WideText(text.get()).c_str());
 }
 
 void CheckNewVtable(IDispatch& dispatch) {
@@ -229,31 +230,29 @@ void CheckNewVtable(IDispatch& dispatch) {
   VARIANT_BOOL connected = VARIANT_TRUE;
   ok_hr(S_OK, focuser->get_Connected(&connected));
   ok_that(connected == VARIANT_FALSE);
-  BSTR text = nullptr;
-  HRESULT hr = focuser->get_Name(&text);
+  // Each put() frees the text before and hands out an empty one.
+  win::UniqueBstr text;
+  HRESULT hr = focuser->get_Name(text.put());
   CheckText(hr, text, L"Pellanvord PEXTOR");
-  hr = focuser->get_Description(&text);
+  hr = focuser->get_Description(text.put());
   CheckText(hr, text, L"Pellanvord PEXTOR Focus Motor Controller");
-  hr = focuser->get_DriverInfo(&text);
+  hr = focuser->get_DriverInfo(text.put());
   CheckText(hr, text, L"ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord");
-  hr = focuser->get_DriverVersion(&text);
+  hr = focuser->get_DriverVersion(text.put());
   CheckText(hr, text, L"1.3");
 
-  BSTR name = ::SysAllocString(L"Park");
-  BSTR none = ::SysAllocString(L"");
-  text = nullptr;
-  ok_hr(static_cast<HRESULT>(0x8004040C), focuser->Action(name, none, &text));
+  const win::UniqueBstr name(::SysAllocString(L"Park"));
+  const win::UniqueBstr none(::SysAllocString(L""));
+  ok_hr(static_cast<HRESULT>(0x8004040C), focuser->Action(name.get(), none.get(), text.put()));
   CheckErrorInfo(IID__FocuserV3, L"Method Action \"Park\" is not implemented in this driver.");
-  ok_that(text == nullptr);
+  ok_that(!text);
   VARIANT_BOOL answer = VARIANT_FALSE;
-  ok_hr(kNotImplemented, focuser->CommandBlind(name, VARIANT_TRUE));
+  ok_hr(kNotImplemented, focuser->CommandBlind(name.get(), VARIANT_TRUE));
   CheckErrorInfo(IID__FocuserV3, L"Method CommandBlind is not implemented in this driver.");
-  ok_hr(kNotImplemented, focuser->CommandBool(name, VARIANT_FALSE, &answer));
+  ok_hr(kNotImplemented, focuser->CommandBool(name.get(), VARIANT_FALSE, &answer));
   CheckErrorInfo(IID__FocuserV3, L"Method CommandBool is not implemented in this driver.");
-  ok_hr(kNotImplemented, focuser->CommandString(nullptr, VARIANT_FALSE, &text));
+  ok_hr(kNotImplemented, focuser->CommandString(nullptr, VARIANT_FALSE, text.put()));
   CheckErrorInfo(IID__FocuserV3, L"Method CommandString is not implemented in this driver.");
-  ::SysFreeString(name);
-  ::SysFreeString(none);
 
   ok_hr(E_POINTER, focuser->get_InterfaceVersion(nullptr));
   ok_hr(E_POINTER, focuser->get_Connected(nullptr));
@@ -286,11 +285,10 @@ void CheckOptionalRaw(IDispatch& focuser) {
     std::vector<VARIANT> arguments;
     if (c.arguments > 0) arguments.push_back(TextArgument(L":GR#"));
     for (int i = 1; i < c.arguments; ++i) arguments.push_back(BoolArgument(true));
-    Variant result;
-    ExceptionInfo info;
-    ok_hr(c.expected, InvokeByName(focuser, c.member, DISPATCH_METHOD, arguments, &result, &info));
-    if (c.expected == DISP_E_EXCEPTION) ok_hr(kNotImplemented, info.scode);
-    for (VARIANT& argument : arguments) ::VariantClear(&argument);
+    // CallByName clears the arguments it is given.
+    const Outcome outcome = CallByName(focuser, c.member, DISPATCH_METHOD, std::move(arguments));
+    ok_hr(c.expected, outcome.hr);
+    if (c.expected == DISP_E_EXCEPTION) ok_hr(kNotImplemented, outcome.scode);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/windows/unique_handles.h"
 #include "second_apartment.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/test_report.h"
@@ -26,35 +27,33 @@ class ProfileKey {
  public:
   ProfileKey() {
     ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProfileKey, 0, nullptr, 0,
-                      KEY_SET_VALUE | KEY_QUERY_VALUE | KEY_WOW64_32KEY, nullptr, &key_, nullptr);
-  }
-  ~ProfileKey() {
-    if (key_ != nullptr) ::RegCloseKey(key_);
+                      KEY_SET_VALUE | KEY_QUERY_VALUE | KEY_WOW64_32KEY, nullptr, key_.put(),
+                      nullptr);
   }
   ProfileKey(const ProfileKey&) = delete;
   ProfileKey& operator=(const ProfileKey&) = delete;
 
   // The four settings removed, so that the dialog shows its first values.
   void Clear() {
-    for (const wchar_t* name : kSettings) ::RegDeleteValueW(key_, name);
+    for (const wchar_t* name : kSettings) ::RegDeleteValueW(key_.get(), name);
   }
   void Write(const wchar_t* name, const std::wstring& text) {
-    ok_that(::RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) ==
-            ERROR_SUCCESS);
+    ok_that(
+        ::RegSetValueExW(key_.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS);
   }
   std::wstring Read(const wchar_t* name) {
     wchar_t text[256] = {};
     DWORD bytes = sizeof(text) - sizeof(wchar_t);
-    if (::RegQueryValueExW(key_, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &bytes) !=
-        ERROR_SUCCESS) {
+    if (::RegQueryValueExW(key_.get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(text),
+                           &bytes) != ERROR_SUCCESS) {
       return L"(absent)";
     }
     return text;
   }
 
  private:
-  HKEY key_ = nullptr;
+  win::UniqueKey key_;
 };
 
 void ClearSettings() { ProfileKey().Clear(); }

@@ -104,19 +104,19 @@ void CheckNonFiniteArguments(IDispatch& focuser) {
   }
   // The Boolean of two arguments; its index is the one reported. A text may be anything.
   std::printf("CommandBlind(\"x\", NaN)\n");
-  VARIANT textAndRaw[] = {DoubleArgument(nan), TextArgument(L"x")};
+  // The array lends command's text to the calls; command frees it.
+  const Variant command(TextArgument(L"x"));
+  VARIANT textAndRaw[] = {DoubleArgument(nan), *command};
   DISPPARAMS two{textAndRaw, nullptr, 2, 0};
   UINT rawError = 99;
   ok_hr(DISP_E_OVERFLOW,
         InvokeWith(focuser, DispatchId(focuser, L"CommandBlind"), DISPATCH_METHOD, two, &rawError));
   ok_that(rawError == 0);
   std::printf("CommandBlind(NaN) is not refused as a number\n");
-  ::VariantClear(&textAndRaw[1]);
   textAndRaw[1] = DoubleArgument(nan);
   DISPPARAMS textOnly{&textAndRaw[1], nullptr, 1, 0};
   ok_that(InvokeWith(focuser, DispatchId(focuser, L"CommandBlind"), DISPATCH_METHOD, textOnly,
                      nullptr) != DISP_E_OVERFLOW);
-  ::VariantClear(&textAndRaw[0]);
 
   // A value beyond 32 bits, refused by the system's coercion, gives the same result (Wine's
   // DispInvoke leaves the argument-error index alone there).
@@ -197,11 +197,10 @@ void CheckUnknownMembersAndInterfaces(IDispatch& focuser) {
   ok_hr(E_INVALIDARG, focuser.Invoke(move, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, nullptr,
                                      &result, &info, &argumentError));
   // A client that passes no EXCEPINFO and no argument-error index.
-  VARIANT word = TextArgument(L"far");
+  Variant word(TextArgument(L"far"));
   DISPPARAMS oneText{&word, nullptr, 1, 0};
   ok_hr(DISP_E_TYPEMISMATCH, focuser.Invoke(move, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
                                             &oneText, nullptr, nullptr, nullptr));
-  ::VariantClear(&word);
   const DISPID position = DispatchId(focuser, L"Position");
   ok_hr(DISP_E_EXCEPTION, focuser.Invoke(position, IID_NULL, LOCALE_USER_DEFAULT,
                                          DISPATCH_PROPERTYGET, &none, nullptr, nullptr, nullptr));

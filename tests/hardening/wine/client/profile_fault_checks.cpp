@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hardening_modes.h"
+#include "platform/windows/unique_handles.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/key_access.h"
 #include "tests/support/test_report.h"
@@ -31,27 +32,26 @@ class KeyAccess {
   explicit KeyAccess(const wchar_t* sddl) {
     if (!ok_that(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0,
                                  READ_CONTROL | WRITE_DAC | KEY_WOW64_32KEY,
-                                 &key_) == ERROR_SUCCESS)) {
+                                 key_.put()) == ERROR_SUCCESS)) {
       return;
     }
     DWORD size = 0;
-    ::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
+    ::RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, nullptr, &size);
     previous_.resize(size);
-    ok_that(::RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, previous_.data(), &size) ==
+    ok_that(::RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, previous_.data(), &size) ==
             ERROR_SUCCESS);
-    ok_that(SetKeyAccess(key_, sddl));
+    ok_that(SetKeyAccess(key_.get(), sddl));
   }
   ~KeyAccess() {
-    if (key_ == nullptr) return;
-    ok_that(::RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, previous_.data()) ==
+    if (!key_) return;
+    ok_that(::RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, previous_.data()) ==
             ERROR_SUCCESS);
-    ::RegCloseKey(key_);
   }
   KeyAccess(const KeyAccess&) = delete;
   KeyAccess& operator=(const KeyAccess&) = delete;
 
  private:
-  HKEY key_ = nullptr;
+  win::UniqueKey key_;
   std::vector<BYTE> previous_;
 };
 
@@ -61,24 +61,23 @@ class RawSetting {
   RawSetting(const wchar_t* name, DWORD type, const void* data, DWORD bytes, const wchar_t* text)
       : name_(name), text_(text) {
     if (!ok_that(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
-                                 &key_) == ERROR_SUCCESS)) {
+                                 key_.put()) == ERROR_SUCCESS)) {
       return;
     }
-    ok_that(::RegSetValueExW(key_, name_, 0, type, static_cast<const BYTE*>(data), bytes) ==
+    ok_that(::RegSetValueExW(key_.get(), name_, 0, type, static_cast<const BYTE*>(data), bytes) ==
             ERROR_SUCCESS);
   }
   ~RawSetting() {
-    if (key_ == nullptr) return;
+    if (!key_) return;
     const auto bytes = static_cast<DWORD>((text_.size() + 1) * sizeof(wchar_t));
-    ok_that(::RegSetValueExW(key_, name_, 0, REG_SZ, reinterpret_cast<const BYTE*>(text_.c_str()),
-                             bytes) == ERROR_SUCCESS);
-    ::RegCloseKey(key_);
+    ok_that(::RegSetValueExW(key_.get(), name_, 0, REG_SZ,
+                             reinterpret_cast<const BYTE*>(text_.c_str()), bytes) == ERROR_SUCCESS);
   }
   RawSetting(const RawSetting&) = delete;
   RawSetting& operator=(const RawSetting&) = delete;
 
  private:
-  HKEY key_ = nullptr;
+  win::UniqueKey key_;
   const wchar_t* name_;
   std::wstring text_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hardening_modes.h"
+#include "platform/windows/unique_handles.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/key_access.h"
 #include "tests/support/test_report.h"
@@ -29,14 +30,15 @@ constexpr wchar_t kProgId[] = L"PEXTOR.Focuser";
 using Snapshot = std::map<std::wstring, std::wstring>;
 
 void Collect(HKEY root, const std::wstring& path, Snapshot& into) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  win::UniqueKey key;
+  if (::RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return;
   into[path] = L"(key)";
   wchar_t name[512];
   BYTE data[4096];
   for (DWORD i = 0;; ++i) {
     DWORD nameLength = 512, type = 0, bytes = sizeof data;
-    if (::RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &bytes) != ERROR_SUCCESS) {
+    if (::RegEnumValueW(key.get(), i, name, &nameLength, nullptr, &type, data, &bytes) !=
+        ERROR_SUCCESS) {
       break;
     }
     into[path + L"|" + name] =
@@ -46,13 +48,13 @@ void Collect(HKEY root, const std::wstring& path, Snapshot& into) {
   std::vector<std::wstring> children;
   for (DWORD i = 0;; ++i) {
     DWORD nameLength = 512;
-    if (::RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+    if (::RegEnumKeyExW(key.get(), i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
         ERROR_SUCCESS) {
       break;
     }
     children.emplace_back(name);
   }
-  ::RegCloseKey(key);
+  key.reset();  // one key open at a time, however deep the tree
   for (const std::wstring& child : children) Collect(root, path + L"\\" + child, into);
 }
 
@@ -81,15 +83,15 @@ class ReadOnlyKey {
  public:
   explicit ReadOnlyKey(const std::wstring& path) : path_(path) {
     if (!ok_that(::RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                   nullptr, &key_, nullptr) == ERROR_SUCCESS)) {
+                                   nullptr, key_.put(), nullptr) == ERROR_SUCCESS)) {
       return;
     }
-    ok_that(SetKeyAccess(key_, L"D:P(A;;KR;;;WD)"));
+    ok_that(SetKeyAccess(key_.get(), L"D:P(A;;KR;;;WD)"));
   }
   ~ReadOnlyKey() {
-    if (key_ == nullptr) return;
-    ok_that(SetKeyAccess(key_, L"D:P(A;;KA;;;WD)"));
-    ::RegCloseKey(key_);
+    if (!key_) return;
+    ok_that(SetKeyAccess(key_.get(), L"D:P(A;;KA;;;WD)"));
+    key_.reset();  // no handle of ours left open on the tree it deletes
     ok_that(::RegDeleteTreeW(HKEY_CLASSES_ROOT, path_.c_str()) == ERROR_SUCCESS);
   }
   ReadOnlyKey(const ReadOnlyKey&) = delete;
@@ -97,7 +99,7 @@ class ReadOnlyKey {
 
  private:
   std::wstring path_;
-  HKEY key_ = nullptr;
+  win::UniqueKey key_;
 };
 
 }  // namespace
