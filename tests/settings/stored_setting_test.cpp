@@ -61,15 +61,16 @@ TEST_F(ReadSettingIntTest, AValueThatCannotBeUsedNamesTheSettingAndTheRemedy) {
   for (const auto& c : cases) {
     world.profile.clear();
     if (c.stored) world.profile["Speed"] = *c.stored;
-    EXPECT_TRUE(FailsWith([&] { ReadSettingInt(store, ProductIdentity::DriverID, "Speed"); }, c.expected))
+    EXPECT_TRUE(
+        FailsWith([&] { ReadSettingInt(store, ProductIdentity::DriverID, "Speed"); }, c.expected))
         << c.what;
   }
 }
 
 TEST_F(ReadSettingIntTest, EachSettingIsNamedInItsOwnMessage) {
   for (const std::string name : {"Speed", "Reversed", "PWMFreq", "LEDEnabled"}) {
-    EXPECT_TRUE(
-        FailsWith([&] { ReadSettingInt(store, ProductIdentity::DriverID, name); }, ec::SettingNotStored(name)));
+    EXPECT_TRUE(FailsWith([&] { ReadSettingInt(store, ProductIdentity::DriverID, name); },
+                          ec::SettingNotStored(name)));
     EXPECT_NE(ec::SettingNotStored(name).Description().find("\"" + name + "\""), std::string::npos);
   }
 }
@@ -77,7 +78,8 @@ TEST_F(ReadSettingIntTest, EachSettingIsNamedInItsOwnMessage) {
 TEST_F(ReadSettingIntTest, AFailureOfTheStorePassesThrough) {
   const ErrorRecord failure(0x80040402, "DriverHelper", "Registry access failed");
   world.faults.Fail("ProfileRead", failure);
-  EXPECT_TRUE(FailsWith([&] { ReadSettingInt(store, ProductIdentity::DriverID, "Speed"); }, failure));
+  EXPECT_TRUE(
+      FailsWith([&] { ReadSettingInt(store, ProductIdentity::DriverID, "Speed"); }, failure));
 }
 
 }  // namespace
