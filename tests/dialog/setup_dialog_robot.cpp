@@ -217,7 +217,9 @@ class Robot {
   HWND Item(int id) const { return GetDlgItem(m_Dialog, id); }
 
   bool Find() {
-    const bool found = WaitFor([this] { return (m_Dialog = FindSetupDialog()) != nullptr; }, 10s);
+    // The client starts its script host and loads the component first: on a loaded two-core
+    // machine under 32-bit Wine the window was seen to take more than 10 s.
+    const bool found = WaitFor([this] { return (m_Dialog = FindSetupDialog()) != nullptr; }, 30s);
     return ok(found, "a visible window titled Pellanvord PEXTOR ASCOM Setup v1.3.0");
   }
 

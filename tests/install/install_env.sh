@@ -20,11 +20,6 @@ fi
 # wine_lib.sh's registry helpers use this loader.
 export PEXTOR_WINE=$WINE_NATIVE
 
-fail() {
-  echo "FAIL ($PEXTOR_ARCH): $*" >&2
-  exit 1
-}
-
 # A folder below drive_c as Linux path and as Windows path.
 unix_path() { printf '%s/drive_c/%s' "$WINEPREFIX" "$1"; }
 drive_c_path() { local p="C:\\$1"; printf '%s' "${p//\//\\}"; }

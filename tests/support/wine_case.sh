@@ -297,7 +297,7 @@ matches() {
 
 # The lines a check harness prints (the client's or the robot's) are judged by the exit
 # status, not by out lines.
-harness_line='^(PASS|FAILED|FAIL .*|[0-9]+ failed checks|.*: Test failed: .*|[^ ]+: [0-9]+ tests executed, [0-9]+ failures)$'
+harness_line='^(.*: Test failed: .*|[^ ]+: [0-9]+ tests executed, [0-9]+ failures)$'
 if [ ${#out[@]} -gt 0 ]; then
   shown=()
   for line in "${output[@]}"; do [[ $line =~ $harness_line ]] || shown+=("$line"); done

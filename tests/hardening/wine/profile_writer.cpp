@@ -6,7 +6,7 @@
 // Every value read must be exactly one a writer wrote (nothing torn or mixed), a value read
 // right after this writer's own write must be that write or a later one of the other writer,
 // and in the end each setting holds one writer's last value (no write lost).
-// Exit code: the number of failed checks (2 for a wrong command line).
+// Reports as the other test programs; exit status 0 or 1 (2 for a wrong command line).
 #include <windows.h>
 
 #include <array>
@@ -19,22 +19,18 @@
 #include "platform/error_record.h"
 #include "platform/windows/registry_profile_store.h"
 #include "settings/settings.h"
+#include "tests/support/test_report.h"
 
 namespace {
 
 using pextor::RegistryProfileStore;
 using pextor::settings::IntToSetting;
+using pextor::test::ok;
 
 constexpr std::string_view kDriverId = "PEXTOR.Focuser";
 constexpr std::array<std::string_view, 4> kSettings = {"Speed", "Reversed", "PWMFreq",
                                                        "LEDEnabled"};
 constexpr int kBase[2] = {100000, 200000};
-
-int failures = 0;
-
-void Fail(const std::string& what) {
-  if (++failures <= 10) std::printf("FAIL %s\n", what.c_str());
-}
 
 std::string Value(int writer, int round) { return IntToSetting(kBase[writer] + round); }
 std::string OwnName(int writer) { return "HardeningWriter" + std::to_string(writer); }
@@ -71,7 +67,7 @@ void MeetTheOtherWriter(int writer) {
   const HANDLE other =
       ::CreateEventW(nullptr, TRUE, FALSE, (prefix + (writer ? L"0" : L"1")).c_str());
   ::SetEvent(mine);
-  if (::WaitForSingleObject(other, 60000) != WAIT_OBJECT_0) Fail("the other writer did not start");
+  ok(::WaitForSingleObject(other, 60000) == WAIT_OBJECT_0, "the other writer started");
   // Both handles stay open until the process ends, so a late partner still finds ours set.
 }
 
@@ -84,18 +80,21 @@ void Write(int writer, int rounds) {
       store.ProfileWrite(kDriverId, name, Value(writer, round), "");
       const std::string read = store.ProfileRead(kDriverId, name, "");
       const std::optional<Written> found = Parse(read, rounds);
-      if (!found) {
-        Fail(std::string(name) + " read back as '" + read + "', which no writer wrote");
-      } else if (found->writer == writer && found->round != round) {
-        Fail(std::string(name) + " read back this writer's round " + std::to_string(found->round) +
-             " right after writing round " + std::to_string(round));
-      } else if (found->writer != writer) {
-        ++sawOther;
+      if (!ok(found.has_value(),
+              std::string(name) + " read back as '" + read + "', which a writer wrote")) {
+        continue;
       }
+      if (found->writer != writer) {
+        ++sawOther;
+        continue;
+      }
+      ok(found->round == round, std::string(name) + " read back this writer's round " +
+                                    std::to_string(found->round) + " right after writing round " +
+                                    std::to_string(round));
     }
     store.ProfileWrite(kDriverId, OwnName(writer), Value(writer, round), "");
     const std::string own = store.ProfileRead(kDriverId, OwnName(writer), "");
-    if (own != Value(writer, round)) Fail(OwnName(writer) + " read back as '" + own + "'");
+    ok(own == Value(writer, round), OwnName(writer) + " read back as '" + own + "'");
   }
   std::printf("writer %d: %d rounds, saw the other writer's value %d times\n", writer, rounds,
               sawOther);
@@ -105,13 +104,12 @@ void CheckFinal(int rounds) {
   RegistryProfileStore store = FocuserStore();
   for (const std::string_view name : kSettings) {
     const std::string stored = store.ProfileRead(kDriverId, name, "");
-    if (stored != Value(0, rounds - 1) && stored != Value(1, rounds - 1)) {
-      Fail(std::string(name) + " holds '" + stored + "', not a writer's last value");
-    }
+    ok(stored == Value(0, rounds - 1) || stored == Value(1, rounds - 1),
+       std::string(name) + " holds '" + stored + "', a writer's last value");
   }
   for (int writer = 0; writer < 2; ++writer) {
     const std::string stored = store.ProfileRead(kDriverId, OwnName(writer), "");
-    if (stored != Value(writer, rounds - 1)) Fail(OwnName(writer) + " holds '" + stored + "'");
+    ok(stored == Value(writer, rounds - 1), OwnName(writer) + " holds '" + stored + "'");
   }
   std::printf("final values checked\n");
 }
@@ -130,7 +128,7 @@ int wmain(int argc, wchar_t** argv) {
       return 2;
     }
   } catch (const pextor::ErrorRecord& error) {
-    Fail("profile store error " + std::to_string(error.Number()) + ": " + error.Description());
+    ok(false, "profile store error " + std::to_string(error.Number()) + ": " + error.Description());
   }
-  return failures;
+  return pextor::test::Summary("profile_writer");
 }

@@ -40,7 +40,5 @@ int wmain(int argc, wchar_t** argv) {
         "<threads>\n");
     return 2;
   }
-  // The SetupDialog cases through COM match this line.
-  std::printf("%d failed checks\n", wc::ChecksFailed());
   return wc::Summary("com_client");
 }
