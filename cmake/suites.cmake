@@ -1,8 +1,8 @@
 # The suites that are not one folder's tests, as ctest entries with a label each, so that
 # each can be run alone: "ctest --preset <suite>" (CMakePresets.json), or
 # "ctest --test-dir build/<tree> -L <label>". The trees' own presets (native, win64...) leave
-# them out: they take minutes and need the other trees built; scripts/test.sh runs them after
-# the trees' suites. The tools they need are required at configure time.
+# them out: they take minutes and need the other trees built; scripts/test.sh runs them in
+# its two lanes once every tree is built. The tools they need are required at configure time.
 #   valgrind         native tree: the native test executables under memcheck
 #   fuzz             native tree: every fuzz target for a bounded time (clang, build/fuzz)
 #   registry_cycles  win64 tree: register/unregister cycles of both bitnesses (needs win32)

@@ -120,10 +120,10 @@ TEST_F(SimulatorTest, ThePositionIsForwardRunTimeMinusReverseRunTime) {
   // The runs as the log timed them (truncation to milliseconds: one off at most).
   EXPECT_NEAR(afterForward - start, forward, 1);
   EXPECT_NEAR(end - start, forward - reverse, 1);
-  // A sleep lasts at least as long as asked, on the same monotonic clock.
+  // A sleep lasts at least as long as asked, on the same monotonic clock. (How much longer
+  // is the scheduler's business: under valgrind on a busy machine the 10 ms one took 169.)
   EXPECT_GE(afterForward - start, 30 - 1);
   EXPECT_LE(end - afterForward, -(10 - 1));
-  EXPECT_NEAR(end - start, 20, 10);
   EXPECT_EQ(lines[5].argument, std::to_string(end));
 }
 
