@@ -105,13 +105,25 @@ void Focuser::Move(std::int32_t Position) {
     } else {
       m_Controller->PEXTOR_FocuserReverse();
     }
-    m_Util->UtilDelay(outward ? Position : -Position);
+    Controller* controller = m_Controller.get();
+    const std::shared_ptr<MotorStop> stop =
+        m_Util->ArmStop(outward ? Position : -Position, [controller]() noexcept {
+          try {
+            controller->PEXTOR_FocuserOff();
+          } catch (...) {
+          }
+        });
+    try {
+      stop->WaitServingMessages();
+    } catch (...) {
+      stop->Cancel();
+      throw;
+    }
   } catch (...) {
     // A motor must never be left running by an error.
     StopAfterFailedMove(led);
     throw;
   }
-  m_Controller->PEXTOR_FocuserOff();
   m_Moving = kFalse16;
   if (led == 1) m_Controller->PEXTOR_LEDRed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/driver_util.h"
 #include "tests/support/fakes/fake_world.h"
@@ -15,7 +16,8 @@ class FakeDelay final : public DriverUtil {
 
   std::function<void()> duringWait;
 
-  void UtilDelay(std::int32_t milliseconds) override;
+  std::shared_ptr<MotorStop> ArmStop(std::int32_t milliseconds,
+                                     std::function<void()> stop) override;
 
  private:
   FakeWorld& world_;

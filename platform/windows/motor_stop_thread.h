@@ -1,0 +1,68 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/driver_util.h"
+
+namespace pextor {
+
+// Whether this process runs under Wine, whose timing differs from Windows' in two ways that
+// matter here: it passes no thread priority on to the host's scheduler and makes every
+// change a call to its message server (so a raise would only cost time), and its sleeps end
+// when the time asked has passed, not at the system timer's next tick.
+bool RunsUnderWine();
+
+// What keeps the component loaded while a stop is armed (its count behind DllCanUnloadNow):
+// acquire when a stop is armed, release once it has run or was taken back. Either may be
+// null. Called from any thread, never under a lock of the caller's.
+struct ComponentHold {
+  void (*acquire)() noexcept = nullptr;
+  void (*release)() noexcept = nullptr;
+};
+
+// The motor's stop on a thread of the driver's own, one per process, shared by every
+// utility object: started when a stop is armed and nothing else is, ended as soon as nothing
+// is armed any more.
+//
+// A thread rather than a thread-pool timer: the pool's threads are the process's, run the
+// client's work items too and cannot be raised for good; the stop's final wait spins on the
+// clock at THREAD_PRIORITY_TIME_CRITICAL (on Windows), which belongs on a thread that does
+// nothing else. And the pool's timers end on the system timer's tick.
+//
+// The thread sleeps on a condition variable (woken inside the process: under Wine no call to
+// its server) until spinMargin before the earliest deadline, then spins on the
+// QueryPerformanceCounter clock and runs the stop at its deadline. It holds a reference to
+// the module its code is in (the component), given back by FreeLibraryAndExitThread as it
+// ends, so the code cannot be unloaded under it and nothing ever waits for it in DllMain;
+// each armed stop holds the component through the ComponentHold until it has run.
+//
+// A stop's one transition from armed decides: to running at the deadline (the thread) or to
+// taken back (Cancel), never both, so a stop runs at most once and never after Cancel said
+// true. An armed stop the caller lets go still runs: the thread keeps it, and with it what
+// the stop's function holds, until it has run. The function is destroyed on the thread.
+class MotorStopThread final : public DriverUtil {
+ public:
+  struct Options {
+    // How long before the deadline the sleep gives way to spinning on the clock: a timer
+    // period and a little on Windows, where a sleep ends on the timer's tick.
+    std::chrono::microseconds spinMargin{RunsUnderWine() ? 1000 : 2000};
+  };
+
+  explicit MotorStopThread(ComponentHold hold = {}) : MotorStopThread(hold, Options{}) {}
+  MotorStopThread(ComponentHold hold, Options options) : hold_(hold), options_(options) {}
+
+  // Fails (arming nothing) when milliseconds is not positive or the thread cannot start.
+  std::shared_ptr<MotorStop> ArmStop(std::int32_t milliseconds,
+                                     std::function<void()> stop) override;
+
+  // The id of the process's stop thread while it runs, else 0.
+  static unsigned long ThreadId() noexcept;
+
+ private:
+  ComponentHold hold_;
+  Options options_;
+};
+
+}  // namespace pextor
