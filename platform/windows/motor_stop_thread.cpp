@@ -200,7 +200,8 @@ void StartThread(std::shared_ptr<ArmedStop> stop) {
   armed->push_back(std::move(stop));
   win::UniqueModule module(ReferenceOwnModule());
   DWORD id = 0;
-  const win::UniqueKernelHandle thread(::CreateThread(nullptr, 0, &StopThread, module.get(), 0, &id));
+  const win::UniqueKernelHandle thread(
+      ::CreateThread(nullptr, 0, &StopThread, module.get(), 0, &id));
   if (!thread) throw win::LastWin32Error("Cannot start the motor's stop");
   module.release();  // the thread's now
   g_armed = armed.release();
@@ -223,9 +224,9 @@ std::shared_ptr<MotorStop> MotorStopThread::ArmStop(std::int32_t milliseconds,
   }
   win::UniqueKernelHandle ended(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!ended) throw win::LastWin32Error("Cannot arm the motor's stop");
-  auto armed = std::make_shared<ArmedStop>(deadline,
-                                           options_.spinMargin.count() * frequency / 1'000'000,
-                                           std::move(stop), hold_, std::move(ended));
+  auto armed =
+      std::make_shared<ArmedStop>(deadline, options_.spinMargin.count() * frequency / 1'000'000,
+                                  std::move(stop), hold_, std::move(ended));
   if (hold_.acquire != nullptr) hold_.acquire();
   try {
     const Exclusive lock;

@@ -258,7 +258,7 @@ PEXTOR_TEST_CASE(cancel_takes_back_only_a_stop_not_yet_begun) {
     ok_eq(HoldCount::held, 1L);
     ok_that(stop->Cancel());
     ok_eq(HoldCount::held, 0L);
-    ok_that(stop->Cancel());   // still taken back
+    ok_that(stop->Cancel());      // still taken back
     stop->WaitServingMessages();  // returns at once
     ::Sleep(200);
     ok_eq(record.runs, 0L);

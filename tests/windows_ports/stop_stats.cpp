@@ -30,8 +30,7 @@ struct Sample {
   std::int32_t askedMs;
 };
 
-void Measure(const char* label, bool blocked, int count,
-             pextor::MotorStopThread::Options options) {
+void Measure(const char* label, bool blocked, int count, pextor::MotorStopThread::Options options) {
   pextor::MotorStopThread util({}, options);
   std::mt19937 random(12345);
   std::uniform_real_distribution<double> exponent(0.0, 3.0);
