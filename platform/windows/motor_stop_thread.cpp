@@ -51,6 +51,8 @@ SRWLOCK g_lock = SRWLOCK_INIT;
 CONDITION_VARIABLE g_changed = CONDITION_VARIABLE_INIT;
 ArmedStops* g_armed = nullptr;
 DWORD g_threadId = 0;
+// The utility objects alive: the thread waits for their next stop rather than end.
+long g_users = 0;
 // Counts every arming and taking back, so a spin on one stop notices that the earliest
 // deadline may have changed.
 std::atomic<unsigned> g_generation{0};
@@ -125,9 +127,10 @@ class ArmedStop final : public MotorStop {
  private:
   enum class State { Armed, Running, Ran, TakenBack };
 
+  // The component is given back first, so a caller the end wakes finds it free.
   void End() noexcept {
-    ::SetEvent(ended_.get());
     ReleaseHold();
+    ::SetEvent(ended_.get());
   }
 
   std::atomic<State> state_{State::Armed};
@@ -142,14 +145,18 @@ std::shared_ptr<ArmedStop> Earliest(const ArmedStops& armed) {
                            [](const auto& a, const auto& b) { return a->deadline < b->deadline; });
 }
 
-// Runs the armed stops in deadline order until none is left; then the list goes, under the
-// lock, so an arming that comes after starts a thread of its own.
+// Runs the armed stops in deadline order until none is left and no utility object is; then
+// the list goes, under the lock, so an arming that comes after starts a thread of its own.
 void RunArmedStops() noexcept {
   const std::int64_t frequency = TicksPerSecond();
   ::AcquireSRWLockExclusive(&g_lock);
   for (;;) {
     std::erase_if(*g_armed, [](const auto& stop) { return stop->Ended(); });
-    if (g_armed->empty()) break;
+    if (g_armed->empty()) {
+      if (g_users == 0) break;
+      ::SleepConditionVariableSRW(&g_changed, &g_lock, INFINITE, 0);
+      continue;
+    }
     const std::shared_ptr<ArmedStop> next = Earliest(*g_armed);
     const std::int64_t untilSpin = next->deadline - next->spinTicks - Ticks();
     const std::int64_t sleepMs = std::min<std::int64_t>(untilSpin * 1000 / frequency, MAXLONG);
@@ -213,6 +220,17 @@ void StartThread(std::shared_ptr<ArmedStop> stop) {
 bool RunsUnderWine() {
   const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+MotorStopThread::MotorStopThread(ComponentHold hold, Options options)
+    : hold_(hold), options_(options) {
+  const Exclusive lock;
+  ++g_users;
+}
+
+MotorStopThread::~MotorStopThread() {
+  const Exclusive lock;
+  if (--g_users == 0) NoteChange();  // a thread with nothing armed may end now
 }
 
 std::shared_ptr<MotorStop> MotorStopThread::ArmStop(std::int32_t milliseconds,

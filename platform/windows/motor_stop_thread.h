@@ -23,8 +23,11 @@ struct ComponentHold {
 };
 
 // The motor's stop on a thread of the driver's own, one per process, shared by every
-// utility object: started when a stop is armed and nothing else is, ended as soon as nothing
-// is armed any more.
+// utility object: started when a stop is armed and no thread runs, ended as soon as nothing
+// is armed and no utility object is left. It stays while objects do because starting a
+// thread takes time, from the deadline of the move that starts it: measured under Wine, up
+// to 1.4 ms idle and 3.7 ms with every core busy, which a move of a few milliseconds would
+// run longer.
 //
 // A thread rather than a thread-pool timer: the pool's threads are the process's, run the
 // client's work items too and cannot be raised for good; the stop's final wait spins on the
@@ -51,7 +54,11 @@ class MotorStopThread final : public DriverUtil {
   };
 
   explicit MotorStopThread(ComponentHold hold = {}) : MotorStopThread(hold, Options{}) {}
-  MotorStopThread(ComponentHold hold, Options options) : hold_(hold), options_(options) {}
+  MotorStopThread(ComponentHold hold, Options options);
+  // Never waits for the thread: it ends by itself once it has nothing left to do.
+  ~MotorStopThread() override;
+  MotorStopThread(const MotorStopThread&) = delete;
+  MotorStopThread& operator=(const MotorStopThread&) = delete;
 
   // Fails (arming nothing) when milliseconds is not positive or the thread cannot start.
   std::shared_ptr<MotorStop> ArmStop(std::int32_t milliseconds,

@@ -120,7 +120,7 @@ bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs) {
   }
 }
 
-// Whether the process's stop thread (if one runs) ends within the time.
+// Whether the process's stop thread, if one runs, ends within the time.
 bool StopThreadEnds(DWORD timeoutMs) {
   const DWORD id = MotorStopThread::ThreadId();
   if (id == 0) return true;
@@ -283,7 +283,6 @@ PEXTOR_TEST_CASE(cancel_takes_back_only_a_stop_not_yet_begun) {
     ok_that(!stop->Cancel());
     ok_eq(finished, 1L);  // Cancel waited for the running stop
   }
-  ok_that(StopThreadEnds(5000));
   ok_eq(HoldCount::held, 0L);
 }
 
@@ -302,7 +301,7 @@ PEXTOR_TEST_CASE(stop_and_cancel_at_the_deadline_decide_once) {
     while (NowMs() < cancelAt) YieldProcessor();
     takenBack[i] = stop->Cancel();
   }
-  ok_that(StopThreadEnds(5000));
+  ::Sleep(20);  // time for a stop run after all that should not have
   int mismatches = 0;
   int taken = 0;
   for (int i = 0; i < kStops; ++i) {
@@ -332,27 +331,35 @@ PEXTOR_TEST_CASE(stops_run_in_deadline_order_even_when_let_go) {
   }
   ok_that(records[1].ranAt <= records[2].ranAt);
   ok_that(records[2].ranAt <= records[0].ranAt);
-  ok_that(StopThreadEnds(5000));
   ok_eq(HoldCount::held, 0L);
 }
 
-// The thread is there only while a stop is armed: it ends after the last one ran or was
-// taken back, and the next arming starts another.
-PEXTOR_TEST_CASE(stop_thread_ends_when_nothing_is_armed) {
-  MotorStopThread util;
-  for (const bool cancel : {false, true, false}) {
-    StopRecord record;
-    const auto stop = util.ArmStop(30, Recording(record));
-    const DWORD id = MotorStopThread::ThreadId();
-    ok_that(id != 0);
-    const win::UniqueKernelHandle thread(::OpenThread(SYNCHRONIZE, FALSE, id));
-    if (cancel) {
-      ok_that(stop->Cancel());
-    } else {
-      stop->WaitServingMessages();
-      ok_eq(record.ranOnThread, id);
+// One thread serves every stop while a utility object lives; it ends once nothing is armed
+// and no utility object is left, also when a stop armed by an object now gone ran last.
+PEXTOR_TEST_CASE(stop_thread_ends_when_nothing_is_armed_and_no_utility_is_left) {
+  ok_that(StopThreadEnds(5000));  // the earlier cases' thread
+  ok_eq(MotorStopThread::ThreadId(), 0UL);
+  for (const bool letGo : {false, true}) {
+    StopRecord first;
+    StopRecord takenBack;
+    StopRecord last;
+    DWORD id = 0;
+    win::UniqueKernelHandle thread;
+    {
+      MotorStopThread util;
+      util.ArmStop(5, Recording(first))->WaitServingMessages();
+      id = MotorStopThread::ThreadId();
+      thread.reset(::OpenThread(SYNCHRONIZE, FALSE, id));
+      ok_that(id != 0);
+      ok_eq(first.ranOnThread, id);
+      ok_that(util.ArmStop(30, Recording(takenBack))->Cancel());
+      const auto stop = util.ArmStop(30, Recording(last));
+      if (!letGo) stop->WaitServingMessages();
     }
-    ok_that(thread && ::WaitForSingleObject(thread.get(), 5000) == WAIT_OBJECT_0);
+    if (!ok_that(thread && ::WaitForSingleObject(thread.get(), 5000) == WAIT_OBJECT_0)) return;
+    ok_eq(takenBack.runs, 0L);
+    ok_eq(last.runs, 1L);
+    ok_eq(last.ranOnThread, id);  // the same thread, for every stop of the objects' life
     ok_eq(MotorStopThread::ThreadId(), 0UL);
   }
 }
