@@ -21,7 +21,11 @@ constinit MotorGate processGate;
 
 }  // namespace
 
-MotorGate::Pass::~Pass() { gate_.activity_.store(Activity::None, std::memory_order_release); }
+void MotorGate::Pass::Leave() noexcept {
+  if (gate_ == nullptr) return;
+  gate_->activity_.store(Activity::None, std::memory_order_release);
+  gate_ = nullptr;
+}
 
 MotorGate::Pass MotorGate::Enter(Activity activity, std::string_view memberText) {
   Activity expected = Activity::None;

@@ -9,8 +9,11 @@ namespace pextor {
 // that would drive the motor or open a window (Move, even Move(0), and SetupDialog) is
 // refused at once with ErrInvalidOperation and changes nothing: from the same object or
 // another one, re-entered through the wait's or the dialog's message loop, or from another
-// thread. Every other call (Halt, IsMoving, Link let, which switches the motor off first,
-// and the plain property reads) never enters the gate and is served at once.
+// thread. A connect (Link or Connected True, Connect) while a Move is in progress is refused
+// the same way: reopening and resetting the controller would stop the motor under the Move.
+// Every other call (Halt, IsMoving, a disconnect, which switches the motor off first, and the
+// plain property reads) never enters the gate and is served at once. An asynchronous Move
+// holds the gate until its stop.
 //
 // Lock-free and trivially destructible: the process's gate runs no code at thread or
 // process exit, when the component may already be unloaded.
@@ -19,17 +22,22 @@ class MotorGate {
   enum class Activity : int { None, Move, SetupDialog };
 
   // Held by the call for the whole activity; leaves the gate when it goes, however the
-  // call ends.
+  // call ends. An asynchronous Move hands it on to the move, which leaves at its stop.
   class Pass {
    public:
-    ~Pass();
+    ~Pass() { Leave(); }
+    Pass(Pass&& other) noexcept : gate_(other.gate_) { other.gate_ = nullptr; }
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
+    Pass& operator=(Pass&&) = delete;
+
+    // Leaves the gate now; nothing once it has left.
+    void Leave() noexcept;
 
    private:
     friend class MotorGate;
-    explicit Pass(MotorGate& gate) noexcept : gate_(gate) {}
-    MotorGate& gate_;
+    explicit Pass(MotorGate& gate) noexcept : gate_(&gate) {}
+    MotorGate* gate_;
   };
 
   constexpr MotorGate() noexcept = default;

@@ -82,6 +82,14 @@ inline ErrorRecord Refused(std::string_view memberText, std::string_view inProgr
                                             std::string(inProgress) + ".");
 }
 
+// A Move longer than the "LongestMove" option allows.
+inline ErrorRecord MoveLongerThanAllowed(std::int32_t position, std::int32_t longestMs) {
+  return MakeError(ErrMoveOutOfRange,
+                   "Method Move Position " + std::to_string(position) +
+                       " is out of range: the option \"LongestMove\" allows at most " +
+                       std::to_string(longestMs) + " ms in either direction.");
+}
+
 inline ErrorRecord TypeMismatch() {
   return MakeError(ErrTypeMismatch, std::string(MsgTypeMismatch));
 }
@@ -111,6 +119,13 @@ inline std::string SettingDeleteRemedy(std::string_view name) {
 }
 inline std::string TheSetting(std::string_view name) {
   return ": the setting \"" + std::string(name) + "\"";
+}
+
+inline constexpr std::string_view MsgSettingNegative = " is stored as a negative number. ";
+inline ErrorRecord SettingNegative(std::string_view name) {
+  return MakeError(ErrInvalidPropertyValue, std::string(MsgInvalidPropertyValue) +
+                                                TheSetting(name) + std::string(MsgSettingNegative) +
+                                                SettingDeleteRemedy(name));
 }
 
 inline ErrorRecord SettingNotStored(std::string_view name) {
