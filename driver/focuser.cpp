@@ -86,10 +86,9 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
     if (lastLinked) m_Controller->PEXTOR_Close();
     return;
   }
-  // Opening and resetting the controller would stop the motor under the Move.
-  if (m_Gate.Current() == MotorGate::Activity::Move) {
-    throw ec::Refused(TrimmedAccessor(accessorText), ec::MsgMoveInProgress);
-  }
+  // Opening and resetting the controller would stop the motor under a Move; so no Move
+  // starts while the connect runs either.
+  const MotorGate::Pass connecting = m_Gate.EnterConnect(TrimmedAccessor(accessorText));
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
   if (led == 0) {
     m_Controller->Require({Entry::Open, Entry::Reset, Entry::LEDOff});
