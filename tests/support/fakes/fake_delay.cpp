@@ -5,36 +5,49 @@
 
 namespace pextor::test {
 
-namespace {
-
-// Runs the stop when waited for, after what the wait serves.
-class FakeStop final : public MotorStop {
+class ArmedStops::Stop final : public MotorStop {
  public:
-  FakeStop(FakeWorld& world, std::function<void()> during, std::function<void()> stop)
-      : world_(world), during_(std::move(during)), stop_(std::move(stop)) {}
+  Stop(FakeWorld& world, std::function<void()> duringWait, std::function<void()> stop)
+      : world_(world), duringWait_(std::move(duringWait)), stop_(std::move(stop)) {}
+
   void WaitServingMessages() override {
-    if (during_) during_();
-    world_.faults.RaiseFor(kDriverUtilCalls, "UtilDelay");
-    if (stop_) std::exchange(stop_, nullptr)();
+    if (duringWait_) duringWait_();
+    world_.faults.RaiseFor(kDriverUtilCalls, "WaitServingMessages");
+    Run();
   }
+
   bool Cancel() noexcept override {
-    const bool armed = static_cast<bool>(stop_);
-    stop_ = nullptr;
-    return armed;
+    if (state_ != State::Armed) return false;
+    state_ = State::Cancelled;
+    return true;
   }
+
+  bool Run() {
+    if (state_ != State::Armed) return false;
+    state_ = State::Ran;
+    stop_();
+    return true;
+  }
+
+  bool Armed() const { return state_ == State::Armed; }
 
  private:
+  enum class State { Armed, Ran, Cancelled };
   FakeWorld& world_;
-  std::function<void()> during_;
+  std::function<void()> duringWait_;
   std::function<void()> stop_;
+  State state_ = State::Armed;
 };
 
-}  // namespace
+bool ArmedStops::RunLast() { return last_ && last_->Run(); }
+bool ArmedStops::LastArmed() const { return last_ && last_->Armed(); }
 
 std::shared_ptr<MotorStop> FakeDelay::ArmStop(std::int32_t milliseconds,
                                               std::function<void()> stop) {
-  world_.log.push_back("UtilDelay " + std::to_string(milliseconds));
-  return std::make_shared<FakeStop>(world_, duringWait, std::move(stop));
+  world_.faults.RaiseFor(kDriverUtilCalls, "ArmStop");
+  world_.log.push_back("ArmStop " + std::to_string(milliseconds));
+  stops_.last_ = std::make_shared<ArmedStops::Stop>(world_, duringWait, std::move(stop));
+  return stops_.last_;
 }
 
 }  // namespace pextor::test
