@@ -1,5 +1,6 @@
-// The module count behind DllCanUnloadNow: objects and factory locks keep the component
-// loaded, and after thousands of objects have come and gone nothing is left holding it.
+// The module count behind DllCanUnloadNow: objects, factory locks and an armed motor's stop
+// keep the component loaded, and after thousands of objects have come and gone nothing is
+// left holding it.
 #include "client_modes.h"
 
 #include <cstdint>
@@ -61,6 +62,29 @@ void CheckFactoryHoldsModule(CanUnloadNow canUnloadNow) {
   ok_hr(S_OK, canUnloadNow());
 }
 
+// An asynchronous move whose object is released at once: the armed stop keeps the component
+// loaded until it has run at its deadline (the stand-in's log shows when).
+void CheckArmedStopHoldsModule(CanUnloadNow canUnloadNow) {
+  constexpr std::int32_t kMoveMs = 300;
+  std::int64_t movedAt = 0;
+  {
+    ComPtr<IDispatch> focuser;
+    ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
+    if (!focuser) return;
+    ok_hr(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
+    movedAt = simulator::MonotonicMicroseconds();
+    ok_hr(S_OK, CallByName(*focuser.Get(), L"Move", DISPATCH_METHOD, {Int32Argument(kMoveMs)}).hr);
+  }
+  ok_hr(S_FALSE, canUnloadNow());
+  HRESULT answer = S_FALSE;
+  for (int i = 0; i < 500 && answer == S_FALSE; ++i) {
+    ::Sleep(10);
+    answer = canUnloadNow();
+  }
+  ok_hr(S_OK, answer);
+  ok_that(simulator::MonotonicMicroseconds() - movedAt >= kMoveMs * 1000);
+}
+
 }  // namespace
 
 void RunUnloadChecks(const wchar_t* componentPath) {
@@ -75,6 +99,7 @@ void RunUnloadChecks(const wchar_t* componentPath) {
     ok_hr(S_OK, canUnloadNow());
     CheckObjectsHoldModule(canUnloadNow);
     CheckFactoryHoldsModule(canUnloadNow);
+    CheckArmedStopHoldsModule(canUnloadNow);
   }
   component.reset();
 }
