@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/windows/unique_handles.h"
 #include "simulator/monotonic_clock.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/test_report.h"
@@ -62,10 +63,32 @@ void CheckFactoryHoldsModule(CanUnloadNow canUnloadNow) {
   ok_hr(S_OK, canUnloadNow());
 }
 
+// The option "AsynchronousMove" set to 1 in the driver's profile (the 32-bit view) while
+// alive; the other cases of the prefix find it gone.
+class AsynchronousMoves {
+ public:
+  AsynchronousMoves() {
+    ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProfileKey, 0, nullptr, 0,
+                      KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, key_.put(), nullptr);
+    static constexpr wchar_t kOne[] = L"1";
+    ok_that(::RegSetValueExW(key_.get(), kOption, 0, REG_SZ, reinterpret_cast<const BYTE*>(kOne),
+                             sizeof(kOne)) == ERROR_SUCCESS);
+  }
+  ~AsynchronousMoves() { ::RegDeleteValueW(key_.get(), kOption); }
+  AsynchronousMoves(const AsynchronousMoves&) = delete;
+  AsynchronousMoves& operator=(const AsynchronousMoves&) = delete;
+
+ private:
+  static constexpr wchar_t kProfileKey[] = L"SOFTWARE\\ASCOM\\Focuser Drivers\\PEXTOR.Focuser";
+  static constexpr wchar_t kOption[] = L"AsynchronousMove";
+  win::UniqueKey key_;
+};
+
 // An asynchronous move whose object is released at once: the armed stop keeps the component
 // loaded until it has run at its deadline (the stand-in's log shows when).
 void CheckArmedStopHoldsModule(CanUnloadNow canUnloadNow) {
   constexpr std::int32_t kMoveMs = 300;
+  const AsynchronousMoves asynchronous;
   std::int64_t movedAt = 0;
   {
     ComPtr<IDispatch> focuser;
