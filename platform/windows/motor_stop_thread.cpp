@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -149,14 +150,18 @@ std::shared_ptr<ArmedStop> Earliest(const ArmedStops& armed) {
 // the list goes, under the lock, so an arming that comes after starts a thread of its own.
 void RunArmedStops() noexcept {
   const std::int64_t frequency = TicksPerSecond();
+  // Asked for while a stop is armed only: a timed wait ends on the timer's tick.
+  std::optional<FineTimerPeriod> timerPeriod;
   ::AcquireSRWLockExclusive(&g_lock);
   for (;;) {
     std::erase_if(*g_armed, [](const auto& stop) { return stop->Ended(); });
     if (g_armed->empty()) {
+      timerPeriod.reset();
       if (g_users == 0) break;
       ::SleepConditionVariableSRW(&g_changed, &g_lock, INFINITE, 0);
       continue;
     }
+    if (!timerPeriod) timerPeriod.emplace();
     const std::shared_ptr<ArmedStop> next = Earliest(*g_armed);
     const std::int64_t untilSpin = next->deadline - next->spinTicks - Ticks();
     const std::int64_t sleepMs = std::min<std::int64_t>(untilSpin * 1000 / frequency, MAXLONG);
@@ -180,12 +185,9 @@ void RunArmedStops() noexcept {
 }
 
 DWORD WINAPI StopThread(void* module) {
-  {
-    const FineTimerPeriod timerPeriod;
-    // The whole thread: it does nothing but wait for deadlines and stop the motor.
-    if (!RunsUnderWine()) ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-    RunArmedStops();
-  }
+  // The whole thread: it does nothing but wait for deadlines and stop the motor.
+  if (!RunsUnderWine()) ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+  RunArmedStops();
   // Never returns into the module it gives back, which may go with it.
   ::FreeLibraryAndExitThread(static_cast<HMODULE>(module), 0);
 }

@@ -26,8 +26,8 @@ struct ComponentHold {
 // utility object: started when a stop is armed and no thread runs, ended as soon as nothing
 // is armed and no utility object is left. It stays while objects do because starting a
 // thread takes time, from the deadline of the move that starts it: measured under Wine, up
-// to 1.4 ms idle and 3.7 ms with every core busy, which a move of a few milliseconds would
-// run longer.
+// to 1.4 ms idle and 3.7 ms with every core busy, by which a move of a few milliseconds
+// would run too long.
 //
 // A thread rather than a thread-pool timer: the pool's threads are the process's, run the
 // client's work items too and cannot be raised for good; the stop's final wait spins on the
@@ -36,10 +36,16 @@ struct ComponentHold {
 //
 // The thread sleeps on a condition variable (woken inside the process: under Wine no call to
 // its server) until spinMargin before the earliest deadline, then spins on the
-// QueryPerformanceCounter clock and runs the stop at its deadline. It holds a reference to
-// the module its code is in (the component), given back by FreeLibraryAndExitThread as it
-// ends, so the code cannot be unloaded under it and nothing ever waits for it in DllMain;
-// each armed stop holds the component through the ComponentHold until it has run.
+// QueryPerformanceCounter clock and runs the stop at its deadline. While a stop is armed it
+// asks for the 1 ms system timer period, without which a timed wait on Windows ends on the
+// default 15.6 ms tick. On Windows the thread runs at THREAD_PRIORITY_TIME_CRITICAL, so it
+// wakes and spins ahead of the computer's normal-priority work; under Wine, which passes no
+// priority on to Linux and makes each change a call to its server, it is left alone.
+//
+// The thread holds a reference to the module its code is in (the component), given back by
+// FreeLibraryAndExitThread as it ends, so the code cannot be unloaded under it and nothing
+// ever waits for it in DllMain; each armed stop holds the component through the
+// ComponentHold until it has run.
 //
 // A stop's one transition from armed decides: to running at the deadline (the thread) or to
 // taken back (Cancel), never both, so a stop runs at most once and never after Cancel said
