@@ -30,6 +30,10 @@ class Controller {
   // first missing one's call would; sends nothing.
   virtual void Require(std::initializer_list<EntryPoint> sequence) = 0;
 
+  // Whether the library the calls go to is the simulated controller; false while no library
+  // is loaded. Loads nothing and calls nothing.
+  virtual bool IsSimulated() const = 0;
+
   // Low 16 bits non-zero mean the controller is open.
   virtual std::int32_t PEXTOR_Open() = 0;
   virtual void PEXTOR_Reset() = 0;

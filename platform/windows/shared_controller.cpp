@@ -27,6 +27,7 @@ class SharedController::Forwarder final : public Controller {
   void Require(std::initializer_list<EntryPoint> sequence) override {
     OneCall(shared_)->Require(sequence);
   }
+  bool IsSimulated() const override { return OneCall(shared_)->IsSimulated(); }
   std::int32_t PEXTOR_Open() override { return OneCall(shared_)->PEXTOR_Open(); }
   void PEXTOR_Reset() override { OneCall(shared_)->PEXTOR_Reset(); }
   void PEXTOR_Close() override { OneCall(shared_)->PEXTOR_Close(); }

@@ -122,6 +122,17 @@ TEST_F(DriverTest, IdentityMembersAnswerWithoutTheOutside) {
   EXPECT_TRUE(ports.log.empty());
 }
 
+// While the stand-in is what the calls go to, no client may take it for a PEXTOR.
+TEST_F(DriverTest, DriverInfoNamesTheSimulatedControllerWhileItIsTheLibrary) {
+  Focuser& f = Made();
+  ports.controller->simulated = true;
+  EXPECT_EQ(f.DriverInfo(),
+            "ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord (simulated controller)");
+  ports.controller->simulated = false;
+  EXPECT_EQ(f.DriverInfo(), "ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord");
+  EXPECT_TRUE(ports.log.empty());
+}
+
 TEST_F(DriverTest, DescriptionIsTheTextRegisteredInTheProfile) {
   Focuser made(ports, setupDialog);
   ASSERT_EQ(ports.log.size(), 2u);
