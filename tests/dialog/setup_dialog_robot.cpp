@@ -193,6 +193,8 @@ class Robot {
         i += 1;
       } else if (action == "launcher-test") {
         passed = LauncherTest();
+      } else if (action == "launcher-setup") {
+        passed = LauncherSetup();
       } else if (action == "launcher-report") {
         passed = LauncherReport();
       } else if (action == "launcher-screenshot") {
@@ -383,6 +385,8 @@ class Robot {
         [this] {
           const std::wstring report = TextOf(LauncherItem(IDC_LAUNCHER_REPORT));
           return (report.find(L"The motor test passed") != std::wstring::npos ||
+                  report.find(L"The motor test ran on the simulated controller") !=
+                      std::wstring::npos ||
                   report.find(L"The motor test failed") != std::wstring::npos ||
                   report.find(L"The motor test stopped") != std::wstring::npos) &&
                  Enabled(IDC_LAUNCHER_RUN_MOTOR_TEST);
@@ -391,9 +395,22 @@ class Robot {
     return ok(ended, "the motor test ends and the buttons come back");
   }
 
-  // Prints the launcher's report, one "launcher: LINE" a line, for the test to compare.
+  // Presses Setup... once the launcher offers it; the dialog it opens is the next find's.
+  bool LauncherSetup() {
+    if (!FindLauncher()) return false;
+    const bool offered = WaitFor([this] { return Enabled(IDC_LAUNCHER_SETUP); }, 10s);
+    if (!ok(offered, "Setup... is enabled")) return false;
+    PostMessageW(LauncherItem(IDC_LAUNCHER_SETUP), BM_CLICK, 0, 0);
+    return true;
+  }
+
+  // Prints the launcher's report, one "launcher: LINE" a line, for the test to compare, once
+  // the launcher has finished its request (Close is enabled again).
   bool LauncherReport() {
     if (!FindLauncher()) return false;
+    if (!ok(WaitFor([this] { return Enabled(IDCANCEL); }, 10s), "the launcher is idle")) {
+      return false;
+    }
     std::wstring report = TextOf(LauncherItem(IDC_LAUNCHER_REPORT));
     std::size_t start = 0;
     while (start < report.size()) {

@@ -24,7 +24,9 @@ namespace pextor::test {
 //                             PEXTOR_SHOT_DIR names a folder the script watches
 // and of the launcher "PEXTOR Focuser Setup" shown by another program:
 //   launcher-test             press Run motor test once it is enabled; wait for the end
-//   launcher-report           print the launcher's report, each line as "launcher: LINE"
+//   launcher-setup            press Setup... once it is enabled
+//   launcher-report           print the launcher's report, each line as "launcher: LINE",
+//                             once the launcher is idle
 //   launcher-screenshot NAME  as screenshot, of the launcher's window
 //   launcher-close            press Close; the launcher's window goes
 // and of the installer shown without /S:
