@@ -30,6 +30,8 @@ namespace pextor::test {
 //   launcher-screenshot NAME  as screenshot, of the launcher's window
 //   launcher-close            press Close; the launcher's window goes
 // and of the installer shown without /S:
+//   installer-components-screenshot NAME
+//                             Next up to the components page, as screenshot NAME of it
 //   installer-finish          Next through every page; on the finish page the launcher is
 //                             offered ticked and the help page unticked; press Finish
 // In texts, %uXXXX stands for the UTF-16 unit XXXX (hex), e.g. "values 2%u00F6 0 1 16x".
