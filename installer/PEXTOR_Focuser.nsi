@@ -307,7 +307,7 @@ FunctionEnd
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecDriver} "Driver for 32- and 64-bit programs, help \
     page, PEXTOR Focuser Setup."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecSimulator} "Stand-in controller, no hardware. While \
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecSimulator} "For trying without hardware; while \
     installed, used instead of the maker's library."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
