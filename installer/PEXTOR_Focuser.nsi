@@ -81,9 +81,10 @@ Var Folders
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\${HELP_PAGE}"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the driver's help page"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
-; The box above "Uninstalling from" holds three short lines; a path is not wrapped.
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "The driver, its Start-menu entries and its settings in the \
-  ASCOM profile will be removed from:$\r$\n$Folders"
+; The box above "Uninstalling from" holds three lines of about 80 characters: one of text,
+; then each folder on a line of its own, so that a path is never wrapped.
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "The driver, its Start-menu entries and its settings will be \
+  removed from:$\r$\n$Folders"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES

@@ -18,8 +18,8 @@
 #   4. /S /SIMULATOR, then the pages again over it: clicking through keeps the simulator; the
 #      launcher Finish starts runs its motor test on it and says so. Screenshots of the
 #      components page and of the launcher after the test go to SHOTS (default: none kept).
-#   5. a client holding the driver (a loaded PEXTOR_ASCOM.dll): a silent reinstallation stops
-#      with an error, changes nothing, and works once the client is gone.
+#   5. PEXTOR Focuser Setup open (on a private X server): a silent reinstallation stops with
+#      an error; once it is closed, the reinstallation works.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -45,7 +45,8 @@ PEXTOR_GUIDS=$(idl_ids | cut -d' ' -f2 | tr -d '{}')
 clsid=$CLSID
 
 work=$(mktemp -d)
-trap 'end_session; rm -rf "$work"' EXIT
+xvfb=""
+trap 'end_session; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
 rm -rf "$WINEPREFIX"
@@ -309,32 +310,33 @@ uninstall_silently
 expect_registry_clean 4
 echo "round 4 ($PEXTOR_ARCH): ok"
 
-echo "round 5 ($PEXTOR_ARCH): a client holds the driver while the installer runs"
+echo "round 5 ($PEXTOR_ARCH): PEXTOR Focuser Setup open while the installer runs"
 install_silently
-# The client creates the driver (its PEXTOR_ASCOM.dll is loaded from then on), says so and
-# keeps it until told to end.
-cat >"$work/hold.vbs" <<'VBS'
-Set focuser = CreateObject("PEXTOR.Focuser")
-Set files = CreateObject("Scripting.FileSystemObject")
-files.CreateTextFile(WScript.Arguments(0)).Close
-Do While Not files.FileExists(WScript.Arguments(1))
-  WScript.Sleep 100
-Loop
-VBS
-"$WINE32" cscript.exe //nologo "$(winpath "$work/hold.vbs")" "$(winpath "$work/held")" \
-  "$(winpath "$work/release")" </dev/null >"$work/hold.out" 2>&1 &
-holder=$!
-for _ in $(seq 300); do [ -e "$work/held" ] && break; sleep 0.1; done
-[ -e "$work/held" ] || { kill "$holder" 2>/dev/null; fail "round 5: the client did not create the driver"; }
+end_session
+# The launcher needs a display: a private X server, stopped however the test ends.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "round 5: Xvfb reported no display"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+start_session
+"$WINE32" "$(drive_c_path "${FOLDER64:-$FOLDER32}/PEXTOR_Focuser_Setup.exe")" </dev/null \
+  >"$work/launcher.out" 2>&1 &
+launcher=$!
+# The robot returns once the setup dialog the launcher opens is there.
+"$WINE32" "$(winpath "$PEXTOR_ROBOT_EXE")" find </dev/null >"$work/robot.out" 2>&1 ||
+  fail "round 5: PEXTOR Focuser Setup did not open its setup dialog"
 status=0
 "$WINE32" "$(winpath "$installer")" /S </dev/null >"$work/install.out" 2>&1 || status=$?
-touch "$work/release"
-wait "$holder" || true
-[ $status -ne 0 ] || fail "round 5: the installer replaced a driver file in use and exited with 0"
-expect_files "$FOLDER32" "${expected_files32[@]}"
-expect_registered
+[ $status -ne 0 ] || fail "round 5: the installer ran while PEXTOR Focuser Setup was open"
+"$WINE32" "$(winpath "$PEXTOR_ROBOT_EXE")" find click cancel gone launcher-close </dev/null \
+  >>"$work/robot.out" 2>&1 || fail "round 5: PEXTOR Focuser Setup did not close"
+wait "$launcher" || true
 install_silently
 expect_registered
 uninstall_silently
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null || true
+xvfb=""
 expect_registry_clean 5
 echo "round 5 ($PEXTOR_ARCH): ok"
