@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,18 +27,25 @@ std::int64_t TicksPerSecond() noexcept {
   return frequency.QuadPart;
 }
 
-// Asks for the finest system timer period while alive, so the thread's sleeps end on time.
+// The finest system timer period, asked for and given back as needed and given back at the
+// latest when its owner goes, so timed waits end on time.
 class FineTimerPeriod {
  public:
-  FineTimerPeriod() noexcept : active_(::timeBeginPeriod(1) == TIMERR_NOERROR) {}
-  ~FineTimerPeriod() {
-    if (active_) ::timeEndPeriod(1);
-  }
+  FineTimerPeriod() = default;
+  ~FineTimerPeriod() { GiveBack(); }
   FineTimerPeriod(const FineTimerPeriod&) = delete;
   FineTimerPeriod& operator=(const FineTimerPeriod&) = delete;
 
+  void Ask() noexcept {
+    if (!active_) active_ = ::timeBeginPeriod(1) == TIMERR_NOERROR;
+  }
+  void GiveBack() noexcept {
+    if (active_) ::timeEndPeriod(1);
+    active_ = false;
+  }
+
  private:
-  bool active_;
+  bool active_ = false;
 };
 
 class ArmedStop;
@@ -151,17 +157,17 @@ std::shared_ptr<ArmedStop> Earliest(const ArmedStops& armed) {
 void RunArmedStops() noexcept {
   const std::int64_t frequency = TicksPerSecond();
   // Asked for while a stop is armed only: a timed wait ends on the timer's tick.
-  std::optional<FineTimerPeriod> timerPeriod;
+  FineTimerPeriod timerPeriod;
   ::AcquireSRWLockExclusive(&g_lock);
   for (;;) {
     std::erase_if(*g_armed, [](const auto& stop) { return stop->Ended(); });
     if (g_armed->empty()) {
-      timerPeriod.reset();
+      timerPeriod.GiveBack();
       if (g_users == 0) break;
       ::SleepConditionVariableSRW(&g_changed, &g_lock, INFINITE, 0);
       continue;
     }
-    if (!timerPeriod) timerPeriod.emplace();
+    timerPeriod.Ask();
     const std::shared_ptr<ArmedStop> next = Earliest(*g_armed);
     const std::int64_t untilSpin = next->deadline - next->spinTicks - Ticks();
     const std::int64_t sleepMs = std::min<std::int64_t>(untilSpin * 1000 / frequency, MAXLONG);
