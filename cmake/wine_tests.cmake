@@ -83,7 +83,7 @@ function(pextor_wine_cases)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${case_file})
   file(STRINGS ${case_file} directives REGEX "^ *(case|timeout|fixture|bits) ")
   set(environment PEXTOR_WINE=${PEXTOR_WINE_LOADER} PEXTOR_BITS=${PEXTOR_BITS}
-                  PEXTOR_PREFIX=${arg_PREFIX} ${arg_ENVIRONMENT})
+                  PEXTOR_PREFIX=${arg_PREFIX} PEXTOR_VERSION=${PROJECT_VERSION} ${arg_ENVIRONMENT})
   set(default_timeout ${arg_TIMEOUT})
   set(names "")
   set(count 0)

@@ -22,7 +22,7 @@ TEST_F(DriverTest, HelperFailureFailsConstructionWithThatError) {
   const ErrorRecord store(static_cast<std::int32_t>(0x80070005), "Profile", "Access is denied.");
   for (const bool failAtCreate : {true, false}) {
     FakePorts failing;
-    failing.faults.Fail(failAtCreate ? "CreateProfileStore" : kProfileStoreCalls, store);
+    failing.faults.Fail(failAtCreate ? FakeCall("CreateProfileStore") : kProfileStoreCalls, store);
     const ErrorRecord raised = ErrorOf([&] { Focuser made(failing, setupDialog); });
     EXPECT_EQ(raised.Number(), store.Number());
     EXPECT_EQ(raised.Description(), store.Description());

@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "tests/driver/driver_fixture.h"
+#include "tests/support/build_version.h"
 
 namespace pextor::test {
 namespace {
@@ -114,8 +115,9 @@ TEST_F(DriverTest, IdentityMembersAnswerWithoutTheOutside) {
   Focuser& f = Made();
   EXPECT_EQ(f.InterfaceVersion(), 3);
   EXPECT_EQ(f.Name(), "Pellanvord PEXTOR");
-  EXPECT_EQ(f.DriverVersion(), "1.3");
-  EXPECT_EQ(f.DriverInfo(), "ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord");
+  EXPECT_EQ(f.DriverVersion(), kDriverVersion);
+  EXPECT_EQ(f.DriverInfo(),
+            std::string("ASCOM PEXTOR Focuser Driver ") + kVersion + " by Pellanvord");
   EXPECT_EQ(f.DriverInfo().find("http"), std::string::npos);
   EXPECT_EQ(f.DriverInfo().find("www"), std::string::npos);
   EXPECT_EQ(f.SupportedActions().Count(), 0);

@@ -182,7 +182,8 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
     ports.faults.ClearAll();
     Focuser& f = Made();
     if (c.failDirection) {
-      ports.faults.Fail("PEXTOR_FocuserForward", EntryPointFailure("PEXTOR_FocuserForward"));
+      ports.faults.Fail(Controller::EntryPoint::FocuserForward,
+                        EntryPointFailure(Controller::EntryPoint::FocuserForward));
     } else {
       ports.faults.Fail("UtilDelay", delayError);
     }

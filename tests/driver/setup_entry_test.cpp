@@ -40,16 +40,16 @@ TEST_F(DriverTest, AFailingLedStepSaysWhetherTheSettingsWereStored) {
   const struct {
     SetupDialogResult result;
     const char* stored;
-    const char* entryPoint;
+    Controller::EntryPoint entryPoint;
     const char* description;
   } cases[] = {
-      {SetupDialogResult::Stored, " 1", "PEXTOR_LEDRed",
+      {SetupDialogResult::Stored, " 1", Controller::EntryPoint::LEDRed,
        "The settings were stored, but the controller's LED could not be set: Can't find DLL "
        "entry point PEXTOR_LEDRed"},
-      {SetupDialogResult::Stored, " 0", "PEXTOR_LEDOff",
+      {SetupDialogResult::Stored, " 0", Controller::EntryPoint::LEDOff,
        "The settings were stored, but the controller's LED could not be set: Can't find DLL "
        "entry point PEXTOR_LEDOff"},
-      {SetupDialogResult::Cancelled, " 1", "PEXTOR_LEDRed",
+      {SetupDialogResult::Cancelled, " 1", Controller::EntryPoint::LEDRed,
        "Can't find DLL entry point PEXTOR_LEDRed"},
   };
   for (const auto& c : cases) {

@@ -35,9 +35,10 @@
 # Matching, of out and call lines alike: @STAGE@, @GOOD@, @STAND_INS@, @SYSTEM@,
 # @SEARCHED@ stand for Windows paths (the stage, the working library, the stand-ins'
 # folder, the system folder of the client's bitness, the controller library's search
-# folders), @END@ marks the end of a line that ends in blanks; a LINE ending in "..." is a
+# folders), @VERSION@ and @DRIVER_VERSION@ for the build's version (project(VERSION))
+# and its major.minor, @END@ marks the end of a line that ends in blanks; a LINE ending in "..." is a
 # prefix; a call LINE ending in " @>=N" came at least N ms after the previous call.
-# From the test: PEXTOR_WINE, PEXTOR_BITS, PEXTOR_PREFIX, PEXTOR_STAGE; as cases need them
+# From the test: PEXTOR_WINE, PEXTOR_BITS, PEXTOR_PREFIX, PEXTOR_STAGE, PEXTOR_VERSION; as cases need them
 # PEXTOR_GOOD_LIBRARY, PEXTOR_STAND_INS, PEXTOR_OTHER_BITNESS_LIBRARY, PEXTOR_ROBOT_EXE.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -122,12 +123,19 @@ stage_win=$(winpath "$PEXTOR_STAGE")
 system_win='C:\windows\system32'
 [ "$PEXTOR_BITS" = 64 ] || system_win='C:\windows\syswow64'
 export PEXTOR_STAGE_WIN=$stage_win
+# The version's major.minor, as DriverVersion gives it.
+driver_version() {
+  local version=${PEXTOR_VERSION:-}
+  printf '%s' "${version%.*}"
+}
 substitute() {
   local text=${1//@STAGE@/$stage_win}
   text=${text//@SEARCHED@/$stage_win; $system_win}
   text=${text//@SYSTEM@/$system_win}
   text=${text//@GOOD@/$(winpath "${PEXTOR_GOOD_LIBRARY:-}")}
   text=${text//@STAND_INS@/$(winpath "${PEXTOR_STAND_INS:-}")}
+  text=${text//@VERSION@/${PEXTOR_VERSION:-}}
+  text=${text//@DRIVER_VERSION@/$(driver_version)}
   printf '%s' "${text//@END@/}"
 }
 

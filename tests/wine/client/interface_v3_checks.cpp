@@ -9,6 +9,7 @@
 
 #include "pextor_h.h"
 #include "platform/windows/unique_handles.h"
+#include "tests/support/build_version.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/test_report.h"
 
@@ -237,9 +238,11 @@ void CheckNewVtable(IDispatch& dispatch) {
   hr = focuser->get_Description(text.put());
   CheckText(hr, text, L"Pellanvord PEXTOR Focus Motor Controller");
   hr = focuser->get_DriverInfo(text.put());
-  CheckText(hr, text, L"ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord");
+  CheckText(
+      hr, text,
+      (std::wstring(L"ASCOM PEXTOR Focuser Driver ") + kVersionW + L" by Pellanvord").c_str());
   hr = focuser->get_DriverVersion(text.put());
-  CheckText(hr, text, L"1.3");
+  CheckText(hr, text, kDriverVersionW);
 
   const win::UniqueBstr name(::SysAllocString(L"Park"));
   const win::UniqueBstr none(::SysAllocString(L""));

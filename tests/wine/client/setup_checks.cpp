@@ -7,6 +7,7 @@
 
 #include "platform/windows/unique_handles.h"
 #include "second_apartment.h"
+#include "tests/support/build_version.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/test_report.h"
 
@@ -14,7 +15,6 @@ namespace pextor::test {
 
 namespace {
 
-constexpr wchar_t kDialogTitle[] = L"Pellanvord PEXTOR ASCOM Setup v1.3.0";
 // Set when the second apartment is done; the robot waits for it before it closes the dialog.
 constexpr wchar_t kDoneEvent[] = L"PextorSecondApartmentDone";
 constexpr wchar_t kLibrary[] = L"PellanvordPEXTOR_DLL.dll";
@@ -60,7 +60,7 @@ void ClearSettings() { ProfileKey().Clear(); }
 
 bool DialogIsOpen() {
   for (int i = 0; i < 500; ++i) {
-    const HWND dialog = ::FindWindowW(L"#32770", kDialogTitle);
+    const HWND dialog = ::FindWindowW(L"#32770", kSetupDialogTitleW);
     if (dialog != nullptr && ::IsWindowVisible(dialog)) return true;
     ::Sleep(20);
   }
