@@ -20,10 +20,12 @@ namespace {
 
 double NowMs() { return static_cast<double>(pextor::simulator::MonotonicMicroseconds()) / 1000.0; }
 
+// Taken in whole microseconds and divided once: the difference of two large times in
+// milliseconds as doubles can come out a rounding below the whole milliseconds waited.
 double TimedDelayMs(PreciseDelay& delay, std::int32_t milliseconds) {
-  const double start = NowMs();
+  const std::int64_t start = pextor::simulator::MonotonicMicroseconds();
   delay.UtilDelay(milliseconds);
-  return NowMs() - start;
+  return static_cast<double>(pextor::simulator::MonotonicMicroseconds() - start) / 1000.0;
 }
 
 // A message-only window that notes when it was sent WM_APP.
