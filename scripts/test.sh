@@ -100,7 +100,7 @@ cat "$logs/wine-lane.log"
 lanes=()
 
 disk_free "after the tests"
-retries=$(cat build/win64/retries.log build/win32/retries.log 2>/dev/null)
+retries=$(cat build/win64/retries.log build/win32/retries.log 2>/dev/null || true)
 if [ -n "$retries" ]; then
   echo "=== retries needed ($(printf '%s\n' "$retries" | wc -l)), each of a case marked flaky:"
   printf '%s\n' "$retries"
