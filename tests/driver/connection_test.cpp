@@ -113,6 +113,7 @@ TEST_F(DriverTest, BadLedSettingFailsLinkBeforeTheController) {
     ports.profile["LEDEnabled"] = text;
     Focuser& f = Made();
     for (const Bool16 newVal : {kTrue16, kFalse16}) {
+      SCOPED_TRACE(newVal == kTrue16 ? "Link True" : "Link False");
       EXPECT_EQ(ErrorOf([&] { f.Link(newVal); }).Number(), number) << "'" << text << "'";
     }
     EXPECT_TRUE(ports.HardwareCalls().empty());

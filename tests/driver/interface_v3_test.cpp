@@ -157,6 +157,7 @@ TEST_F(DriverTest, ActionsAndRawCommandsAreRefusedWithoutTheOutside) {
        "Method CommandString is not implemented in this driver."},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
     const ErrorRecord raised = ErrorOf(c.call);
     EXPECT_EQ(raised.Number(), c.number) << c.description;
     EXPECT_EQ(raised.Source(), kSource);
@@ -195,6 +196,7 @@ TEST(StringListTest, IndexesFromZeroAndRefusesEverythingElse) {
       {&two, std::numeric_limits<std::int32_t>::min()},
       {&two, std::numeric_limits<std::int32_t>::max()}};
   for (const auto& [list, index] : outside) {
+    SCOPED_TRACE("index " + std::to_string(index));
     const ErrorRecord raised = ErrorOf([&] { (void)list->Item(index); });
     EXPECT_EQ(raised.Number(), 9) << index;
     EXPECT_EQ(raised.Description(), "Subscript out of range");

@@ -102,6 +102,7 @@ TEST_F(DriverTest, SettingsRoundToNearestWithHalvesToEven) {
       {" 1e2 ", "1.5", {"PEXTOR_FocuserSpeed 100", "PEXTOR_PWMFreq 2"}},
   };
   for (const auto& [speed, pwm, calls] : cases) {
+    SCOPED_TRACE("Speed \"" + speed + "\", PWMFreq \"" + pwm + "\"");
     ports.profile["Speed"] = speed;
     ports.profile["PWMFreq"] = pwm;
     Focuser& f = Made();
@@ -115,6 +116,7 @@ TEST_F(DriverTest, BadSettingFailsMoveBeforeTheController) {
   const std::vector<std::tuple<std::string, std::string, std::int32_t>> cases = {
       {"Reversed", "", 13}, {"Speed", "fast", 13}, {"PWMFreq", "40000", 6}, {"LEDEnabled", "", 13}};
   for (const auto& [name, text, number] : cases) {
+    SCOPED_TRACE(name + " \"" + text + "\"");
     SetUp();
     ports.profile[name] = text;
     Focuser& f = Made();
@@ -177,6 +179,8 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
         "PEXTOR_LEDRed"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.failDirection ? "the direction command" : "the delay") +
+                 " fails, LEDEnabled \"" + c.led + "\"");
     SetUp();
     ports.profile["LEDEnabled"] = c.led;
     ports.faults.ClearAll();

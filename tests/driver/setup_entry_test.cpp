@@ -7,6 +7,7 @@ TEST_F(DriverTest, SetupDialogThenAppliesTheLedSetting) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {" 1", "PEXTOR_LEDRed"}, {" 0", "PEXTOR_LEDOff"}, {" 2", "PEXTOR_LEDRed"}};
   for (const auto& [stored, call] : cases) {
+    SCOPED_TRACE("LEDEnabled \"" + stored + "\"");
     ports.profile["LEDEnabled"] = stored;
     Focuser& f = Made();
     ports.log.clear();
@@ -53,6 +54,7 @@ TEST_F(DriverTest, AFailingLedStepSaysWhetherTheSettingsWereStored) {
        "Can't find DLL entry point PEXTOR_LEDRed"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
     ports.profile["LEDEnabled"] = c.stored;
     setupDialog.result = c.result;
     Focuser& f = Made();

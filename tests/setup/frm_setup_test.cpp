@@ -155,6 +155,7 @@ TEST_F(SetupDialogTest, SpeedFieldKeepsToTheRangeWhenItLosesTheFocus) {
   };
   Show();
   for (const auto& [typed, shown] : cases) {
+    SCOPED_TRACE("typed \"" + typed + "\"");
     TypeSpeed(typed);
     EXPECT_EQ(view.speed, shown) << "typed \"" << typed << "\"";
   }
@@ -174,6 +175,7 @@ TEST_F(SetupDialogTest, StoredPwmFrequencyIsReadByItsLeadingNumber) {
       {"-2", PwmOption::Option1, " 3"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("PWMFreq stored as \"" + c.stored + "\"");
     ports.profile = {{"PWMFreq", c.stored}};
     Show();
     EXPECT_EQ(view.option, c.shown) << "stored \"" << c.stored << "\"";
@@ -243,6 +245,7 @@ TEST_F(SetupDialogTest, HelpOpensThePageNextToTheComponentAndWarnsOnlyOnShellFai
     bool warned;
   } cases[] = {{2, true}, {1, true}, {32, true}, {0, false}, {33, false}, {42, false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE("the shell answers " + std::to_string(c.answer));
     shell = FakeShell();
     shell.answer = c.answer;
     Show();

@@ -38,9 +38,9 @@ class ProfileKey {
     for (const wchar_t* name : kSettings) ::RegDeleteValueW(key_.get(), name);
   }
   void Write(const wchar_t* name, const std::wstring& text) {
-    ok_that(
-        ::RegSetValueExW(key_.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                         static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS);
+    ok_eq(::RegSetValueExW(key_.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+          ERROR_SUCCESS);
   }
   std::wstring Read(const wchar_t* name) {
     wchar_t text[256] = {};
@@ -126,8 +126,8 @@ void RunSpeedRoundTripChecks() {
   // The robot checks what the dialog shows and presses OK, which writes the field back.
   ok_hr(S_OK, CallByName(*focuser.Get(), L"SetupDialog", DISPATCH_METHOD).hr);
   const std::wstring stored = profile.Read(L"Speed");
-  if (!ok_that(stored == speed)) std::printf("     Speed stored as \"%ls\"\n", stored.c_str());
-  ok_that(profile.Read(L"LEDEnabled") == L" 1");
+  if (!ok_eq(stored, speed)) std::printf("     Speed stored as \"%ls\"\n", stored.c_str());
+  ok_eq(profile.Read(L"LEDEnabled"), L" 1");
 }
 
 void RunThreadExitChecks(int threads) {
@@ -138,12 +138,12 @@ void RunThreadExitChecks(int threads) {
     win::UniqueKernelHandle thread(
         ::CreateThread(nullptr, 0, &OpenSetupAndLeave, nullptr, 0, nullptr));
     if (!ok(static_cast<bool>(thread), "the client thread starts")) return;
-    ok_that(::WaitForSingleObject(thread.get(), 30000) == WAIT_OBJECT_0);
+    ok_eq(::WaitForSingleObject(thread.get(), 30000), WAIT_OBJECT_0);
     DWORD exitCode = 1;
     ok_that(::GetExitCodeThread(thread.get(), &exitCode) && exitCode == 0);
     thread.reset();
-    ok_that(::GetModuleHandleW(L"PEXTOR_ASCOM.dll") == nullptr);
-    ok_that(::GetModuleHandleW(kLibrary) == nullptr);
+    ok_eq(::GetModuleHandleW(L"PEXTOR_ASCOM.dll"), nullptr);
+    ok_eq(::GetModuleHandleW(kLibrary), nullptr);
   }
 }
 

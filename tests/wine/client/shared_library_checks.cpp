@@ -44,9 +44,9 @@ void RunSharedLibraryChecks() {
     ok_hr(S_OK, CallByName(*second.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
     second.Reset();
     ::CoFreeUnusedLibrariesEx(0, 0);
-    ok_that(::GetModuleHandleW(L"PEXTOR_ASCOM.dll") == nullptr);
+    ok_eq(::GetModuleHandleW(L"PEXTOR_ASCOM.dll"), nullptr);
   }
-  ok_that(::GetModuleHandleW(kLibrary) == nullptr);
+  ok_eq(::GetModuleHandleW(kLibrary), nullptr);
 }
 
 }  // namespace pextor::test
