@@ -85,8 +85,8 @@ settings_import() {
       printf '"%s"="%s"\r\n' "${setting%%=*}" "$value"
     done
   } >"$file"
-  "$PEXTOR_WINE" reg import "$(winpath "$file")" /reg:32 </dev/null >/dev/null 2>&1
-  status=$?
+  status=0
+  "$PEXTOR_WINE" reg import "$(winpath "$file")" /reg:32 </dev/null >/dev/null 2>&1 || status=$?
   rm -f "$file"
   return $status
 }
