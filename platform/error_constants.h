@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,6 +56,7 @@ inline constexpr std::string_view MsgProfileBusyEnd = " s. Try again later.";
 inline constexpr std::string_view MsgRefusedWhile = " is refused while ";
 inline constexpr std::string_view MsgMoveInProgress = "a Move is in progress";
 inline constexpr std::string_view MsgSetupDialogOpen = "the setup dialog is open";
+inline constexpr std::string_view MsgConnectInProgress = "a connect is in progress";
 
 inline ErrorRecord MakeError(std::int32_t number, std::string description) {
   return ErrorRecord(number, std::string(ErrSource), std::move(description));
@@ -70,9 +72,28 @@ inline ErrorRecord NotConnected(std::string_view accessorText) {
   return MakeError(ErrNotConnected, std::string(accessorText) + std::string(MsgNotConnected));
 }
 
+// An action name is quoted up to this many characters, then cut with MsgCut: a client may
+// send a name of any length, and the error text must stay readable.
+inline constexpr std::size_t kQuotedNameLength = 64;
+inline constexpr std::string_view MsgCut = "\xE2\x80\xA6";  // "…", UTF-8 like every text here
+
+// The first kQuotedNameLength characters (code points) of a UTF-8 name, then MsgCut when
+// there were more; never cuts inside a character.
+inline std::string QuotedName(std::string_view name) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    // A character starts at every byte that is not a UTF-8 continuation byte.
+    if ((static_cast<unsigned char>(name[i]) & 0xC0u) == 0x80u) continue;
+    if (characters == kQuotedNameLength)
+      return std::string(name.substr(0, i)) + std::string(MsgCut);
+    ++characters;
+  }
+  return std::string(name);
+}
+
 // actionName as the client passed it, quoted so that an empty or padded name shows.
 inline ErrorRecord ActionNotImplemented(std::string_view actionName) {
-  return MakeError(ErrActionNotImplemented, "Method Action \"" + std::string(actionName) + "\"" +
+  return MakeError(ErrActionNotImplemented, "Method Action \"" + QuotedName(actionName) + "\"" +
                                                 std::string(MsgNotImplemented));
 }
 
@@ -80,6 +101,14 @@ inline ErrorRecord ActionNotImplemented(std::string_view actionName) {
 inline ErrorRecord Refused(std::string_view memberText, std::string_view inProgress) {
   return MakeError(ErrInvalidOperation, std::string(memberText) + std::string(MsgRefusedWhile) +
                                             std::string(inProgress) + ".");
+}
+
+// A Move longer than the "LongestMove" option allows.
+inline ErrorRecord MoveLongerThanAllowed(std::int32_t position, std::int32_t longestMs) {
+  return MakeError(ErrMoveOutOfRange,
+                   "Method Move Position " + std::to_string(position) +
+                       " is out of range: the option \"LongestMove\" allows at most " +
+                       std::to_string(longestMs) + " ms in either direction.");
 }
 
 inline ErrorRecord TypeMismatch() {
@@ -111,6 +140,13 @@ inline std::string SettingDeleteRemedy(std::string_view name) {
 }
 inline std::string TheSetting(std::string_view name) {
   return ": the setting \"" + std::string(name) + "\"";
+}
+
+inline constexpr std::string_view MsgSettingNegative = " is stored as a negative number. ";
+inline ErrorRecord SettingNegative(std::string_view name) {
+  return MakeError(ErrInvalidPropertyValue, std::string(MsgInvalidPropertyValue) +
+                                                TheSetting(name) + std::string(MsgSettingNegative) +
+                                                SettingDeleteRemedy(name));
 }
 
 inline ErrorRecord SettingNotStored(std::string_view name) {

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/controller_library/simulator_mark.h"
 #include "platform/error_constants.h"
 
 namespace pextor {
@@ -67,7 +68,10 @@ DynamicLibrary::Symbol Module1::Resolve(Entry entry) {
         ErrorConstants::ErrDllEntryPoint,
         std::string(ErrorConstants::MsgDllEntryPoint) + name + " in " + Utf8(library.Path()));
   }
-  if (loaded) library_ = std::move(loaded);
+  if (loaded) {
+    loaded->KeepForProcess();
+    library_ = std::move(loaded);
+  }
   cached = found;
   return found;
 }
@@ -75,6 +79,8 @@ DynamicLibrary::Symbol Module1::Resolve(Entry entry) {
 void Module1::Require(std::initializer_list<Controller::EntryPoint> sequence) {
   for (const Entry entry : sequence) Resolve(entry);
 }
+
+bool Module1::IsSimulated() const { return library_ && library_->Find(kSimulatorMark) != nullptr; }
 
 std::int32_t Module1::PEXTOR_Open() { return EntryPoint<NoArguments>(Entry::Open)(); }
 void Module1::PEXTOR_Reset() { EntryPoint<NoArguments>(Entry::Reset)(); }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/controller_library/module1.h"
-#include "platform/windows/precise_delay.h"
+#include "platform/windows/motor_stop_thread.h"
 #include "platform/windows/registry_profile_store.h"
 #include "platform/windows/win32_error.h"
 
@@ -33,11 +33,11 @@ std::filesystem::path SystemFolder() {
 
 }  // namespace
 
-WindowsPorts::WindowsPorts(std::filesystem::path componentFolder)
-    : componentFolder_(std::move(componentFolder)) {}
+WindowsPorts::WindowsPorts(std::filesystem::path componentFolder, ComponentHold hold)
+    : componentFolder_(std::move(componentFolder)), hold_(hold) {}
 
 std::unique_ptr<DriverUtil> WindowsPorts::CreateDriverUtil() const {
-  return std::make_unique<PreciseDelay>();
+  return std::make_unique<MotorStopThread>(hold_);
 }
 
 std::unique_ptr<ProfileStore> WindowsPorts::CreateProfileStore() const {

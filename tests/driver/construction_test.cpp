@@ -68,9 +68,9 @@ TEST_F(DriverTest, StoreFailureAtReadFailsTheMemberWithThatError) {
                            "ASCOM Focuser Driver for Pellanvord PEXTOR",
                            "Profile store: Access is denied.");
   ports.faults.Fail(kProfileStoreCalls, denied);
+  // A disconnect reads nothing, so no store failure can keep it from stopping the motor.
   const std::vector<std::pair<const char*, std::function<void()>>> members = {
       {"Link True", [&] { f.Link(kTrue16); }},
-      {"Link False", [&] { f.Link(kFalse16); }},
       {"Move 100", [&] { f.Move(100); }},
       {"SetupDialog", [&] { f.SetupDialog(); }}};
   for (const auto& [name, member] : members) {

@@ -52,7 +52,7 @@ PEXTOR_TEST_CASE(ports_without_a_controller_library_fail_the_call) {
   }
 }
 
-PEXTOR_TEST_CASE(ports_hand_out_the_registry_store_and_the_delay) {
+PEXTOR_TEST_CASE(ports_hand_out_the_registry_store_and_the_motor_stop) {
   const ScratchDriver driver("Ports");
   WindowsPorts ports(EmptyFolder());
   const auto store = ports.CreateProfileStore();
@@ -67,8 +67,9 @@ PEXTOR_TEST_CASE(ports_hand_out_the_registry_store_and_the_delay) {
 
   const auto util = ports.CreateDriverUtil();
   const std::int64_t start = simulator::MonotonicMicroseconds();
-  util->UtilDelay(30);
-  ok_that(simulator::MonotonicMicroseconds() - start >= 30'000);
+  std::int64_t stoppedAt = 0;
+  util->ArmStop(30, [&] { stoppedAt = simulator::MonotonicMicroseconds(); })->WaitServingMessages();
+  ok_that(stoppedAt - start >= 30'000);
 }
 
 }  // namespace pextor::test

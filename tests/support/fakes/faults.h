@@ -17,11 +17,11 @@ namespace pextor::test {
 class FakeCall {
  public:
   // The fakes' own calls, and each fake's name, which stands for every call of that fake.
-  static constexpr std::array<std::string_view, 13> kNames = {
-      "ProfileStore",    "ProfileDeviceType", "ProfileRegister",  "ProfileRead",
-      "ProfileWrite",    "Controller",        "Require",          "DriverUtil",
-      "UtilDelay",       "DriverPorts",       "CreateDriverUtil", "CreateProfileStore",
-      "CreateController"};
+  static constexpr std::array<std::string_view, 14> kNames = {
+      "ProfileStore",        "ProfileDeviceType", "ProfileRegister", "ProfileRead",
+      "ProfileWrite",        "Controller",        "Require",         "DriverUtil",
+      "WaitServingMessages", "ArmStop",           "DriverPorts",     "CreateDriverUtil",
+      "CreateProfileStore",  "CreateController"};
 
   constexpr FakeCall(ControllerEntryPoint entry) : name_(EntryPointName(entry)) {}
   // A literal name; one that is neither an entry point nor in kNames does not compile.

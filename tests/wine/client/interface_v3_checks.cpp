@@ -243,10 +243,12 @@ void CheckNewVtable(IDispatch& dispatch) {
   CheckText(hr, text, L"Pellanvord PEXTOR");
   hr = focuser->get_Description(text.put());
   CheckText(hr, text, L"Pellanvord PEXTOR Focus Motor Controller");
+  // The Halt of the _Focuser checks loaded the stand-in, and DriverInfo says so.
   hr = focuser->get_DriverInfo(text.put());
-  CheckText(
-      hr, text,
-      (std::wstring(L"ASCOM PEXTOR Focuser Driver ") + kVersionW + L" by Pellanvord").c_str());
+  CheckText(hr, text,
+            (std::wstring(L"ASCOM PEXTOR Focuser Driver ") + kVersionW +
+             L" by Pellanvord (simulated controller)")
+                .c_str());
   hr = focuser->get_DriverVersion(text.put());
   CheckText(hr, text, kDriverVersionW);
 
