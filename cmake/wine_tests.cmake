@@ -75,15 +75,22 @@ endfunction()
 # tests/support/wine_case.sh), run by tests/support/wine_case.sh from this folder's build
 # folder. A case with "fixture setup" or "fixture cleanup" sets up or cleans up FIXTURE, the
 # others require it; "timeout N" overrides TIMEOUT (before the first case: for all of the
-# file); "bits N" leaves the case out of builds of the other bitness.
+# file); "bits N" leaves the case out of builds of the other bitness; "flaky REASON" labels
+# the case flaky (the runner may run it twice, see tests/support/wine_case.sh); a case in a
+# desktop ("desktop", "robot") is labelled desktop, which the quick presets leave out. The cases'
+# sessions keep the prefix's Wine server from one case to the next (PEXTOR_KEEP_SERVER,
+# tests/support/wine-run.sh); the test <AREA>.stop_wine_server ends it after the last one.
 function(pextor_wine_cases)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "FILE;AREA;PREFIX;LOCK;FIXTURE;TIMEOUT"
                         "ENVIRONMENT;LABELS")
   get_filename_component(case_file ${arg_FILE} ABSOLUTE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${case_file})
-  file(STRINGS ${case_file} directives REGEX "^ *(case|timeout|fixture|bits) ")
+  file(STRINGS ${case_file} directives REGEX "^ *(case|timeout|fixture|bits|flaky|desktop|robot)( |$)")
+  set(server_fixture pextor_wine_server_${arg_AREA})
   set(environment PEXTOR_WINE=${PEXTOR_WINE_LOADER} PEXTOR_BITS=${PEXTOR_BITS}
-                  PEXTOR_PREFIX=${arg_PREFIX} ${arg_ENVIRONMENT})
+                  PEXTOR_PREFIX=${arg_PREFIX} PEXTOR_VERSION=${PROJECT_VERSION}
+                  PEXTOR_KEEP_SERVER=1 PEXTOR_CASE_AREA=${arg_AREA}
+                  PEXTOR_RETRY_LOG=${CMAKE_BINARY_DIR}/retries.log ${arg_ENVIRONMENT})
   set(default_timeout ${arg_TIMEOUT})
   set(names "")
   set(count 0)
@@ -97,9 +104,16 @@ function(pextor_wine_cases)
           add_test(NAME ${arg_AREA}.${name}
                    COMMAND bash ${PEXTOR_TEST_SUPPORT}/wine_case.sh ${case_file} ${name}
                    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+          set(labels ${arg_LABELS} ${flaky} ${desktop})
+          set(required ${server_fixture})
+          if(fixture_role STREQUAL FIXTURES_REQUIRED)
+            list(APPEND required ${arg_FIXTURE})
+          else()
+            set_tests_properties(${arg_AREA}.${name} PROPERTIES ${fixture_role} ${arg_FIXTURE})
+          endif()
           set_tests_properties(${arg_AREA}.${name} PROPERTIES
             ENVIRONMENT "${environment}" RESOURCE_LOCK ${arg_LOCK} TIMEOUT ${timeout}
-            ${fixture_role} ${arg_FIXTURE} SKIP_RETURN_CODE 77 LABELS "${arg_LABELS}")
+            FIXTURES_REQUIRED "${required}" SKIP_RETURN_CODE 77 LABELS "${labels}")
           math(EXPR count "${count} + 1")
         endif()
       endforeach()
@@ -107,6 +121,8 @@ function(pextor_wine_cases)
       set(timeout ${default_timeout})
       set(fixture_role FIXTURES_REQUIRED)
       set(bits "")
+      set(flaky "")
+      set(desktop "")
     elseif(line MATCHES "^timeout ([0-9]+)$")
       set(timeout ${CMAKE_MATCH_1})
       if(names STREQUAL "")
@@ -118,6 +134,10 @@ function(pextor_wine_cases)
       set(fixture_role FIXTURES_CLEANUP)
     elseif(line MATCHES "^bits (32|64)$")
       set(bits ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^flaky ")
+      set(flaky flaky)
+    elseif(line MATCHES "^(desktop|robot)( |$)")
+      set(desktop desktop)
     else()
       message(FATAL_ERROR "${case_file}: cannot read '${line}'")
     endif()
@@ -125,4 +145,8 @@ function(pextor_wine_cases)
   if(count EQUAL 0)
     message(FATAL_ERROR "${case_file}: no case for this build")
   endif()
+  add_test(NAME ${arg_AREA}.stop_wine_server
+           COMMAND bash ${PEXTOR_TEST_SUPPORT}/wine-server-stop.sh ${arg_PREFIX})
+  set_tests_properties(${arg_AREA}.stop_wine_server PROPERTIES
+    FIXTURES_CLEANUP ${server_fixture} RESOURCE_LOCK ${arg_LOCK} LABELS "${arg_LABELS}")
 endfunction()

@@ -3,26 +3,16 @@
 #include <functional>
 #include <initializer_list>
 
+#include "platform/controller_entry_points.h"
+
 namespace pextor {
 
 // The controller library as the driver calls it: one member per entry point it uses.
 // Results other than PEXTOR_Open's are not looked at, so they are not returned.
 class Controller {
  public:
-  // The entry points above, by name, for Require.
-  enum class EntryPoint {
-    Open,
-    Reset,
-    Close,
-    FocuserSpeed,
-    PWMFreq,
-    FocuserForward,
-    FocuserReverse,
-    FocuserOff,
-    LEDRed,
-    LEDGreen,
-    LEDOff
-  };
+  // The entry points below, by name, for Require (controller_entry_points.h names them all).
+  using EntryPoint = ControllerEntryPoint;
 
   virtual ~Controller() = default;
 

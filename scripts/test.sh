@@ -31,13 +31,14 @@ suite() {
 
 # The Wine lane: mostly waiting (Wine's start-up, its server, the motor's timed runs; a run
 # measured 28% of two cores busy), so the CPU lane runs beside it. The two Windows suites use
-# separate Wine prefixes and run side by side. A Wine test that fails is run once more: on a
-# loaded machine Wine's start-up and window timing can fail a run without any fault of ours,
-# while a real fault fails both runs.
+# separate Wine prefixes and run side by side. No test is run again on failure: only a case
+# its case file marks flaky, with the reason, may be, and each retry that was needed is
+# listed at the end (build/<preset>/retries.log).
 wine_lane() {
   local list=$1 pids=() preset i status
   for preset in win64 win32; do
-    ctest --preset "$preset" -j 4 --repeat until-pass:2 >"$logs/$preset.log" 2>&1 &
+    rm -f "build/$preset/retries.log"
+    ctest --preset "$preset" -j 4 >"$logs/$preset.log" 2>&1 &
     pids+=($!)
   done
   for i in 0 1; do
@@ -99,6 +100,13 @@ cat "$logs/wine-lane.log"
 lanes=()
 
 disk_free "after the tests"
+retries=$(cat build/win64/retries.log build/win32/retries.log 2>/dev/null || true)
+if [ -n "$retries" ]; then
+  echo "=== retries needed ($(printf '%s\n' "$retries" | wc -l)), each of a case marked flaky:"
+  printf '%s\n' "$retries"
+else
+  echo "=== retries needed: none"
+fi
 if [ -s "$logs/failed" ]; then
   echo "FAILED: $(tr '\n' ' ' <"$logs/failed")"
   exit 1

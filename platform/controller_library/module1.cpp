@@ -10,39 +10,7 @@
 namespace pextor {
 namespace {
 
-// Indices into the cache; the order of kEntryPointNames.
-enum Entry : std::size_t {
-  kOpen,
-  kReset,
-  kClose,
-  kFocuserSpeed,
-  kPWMFreq,
-  kFocuserForward,
-  kFocuserReverse,
-  kFocuserOff,
-  kLEDRed,
-  kLEDGreen,
-  kLEDOff,
-  kLEDOn,
-  kSetAll,
-  kFocuserStatus,
-  kLEDStatus,
-  kPWMStatus,
-  kStatus,
-  kEntryCount
-};
-
-constexpr std::array<const char*, Module1::kEntryPointCount> kEntryPointNames = {
-    "PEXTOR_Open",    "PEXTOR_Reset",          "PEXTOR_Close",          "PEXTOR_FocuserSpeed",
-    "PEXTOR_PWMFreq", "PEXTOR_FocuserForward", "PEXTOR_FocuserReverse", "PEXTOR_FocuserOff",
-    "PEXTOR_LEDRed",  "PEXTOR_LEDGreen",       "PEXTOR_LEDOff",         "PEXTOR_LEDOn",
-    "PEXTOR_SetAll",  "PEXTOR_FocuserStatus",  "PEXTOR_LEDStatus",      "PEXTOR_PWMStatus",
-    "PEXTOR_Status"};
-static_assert(kEntryCount == Module1::kEntryPointCount);
-// The port's names of the entry points are the first indices, in the same order.
-static_assert(static_cast<std::size_t>(Controller::EntryPoint::Open) == kOpen);
-static_assert(static_cast<std::size_t>(Controller::EntryPoint::FocuserOff) == kFocuserOff);
-static_assert(static_cast<std::size_t>(Controller::EntryPoint::LEDOff) == kLEDOff);
+using Entry = ControllerEntryPoint;
 
 // Paths reach the client as UTF-8 whatever the system's code page.
 std::string Utf8(const std::filesystem::path& path) {
@@ -86,18 +54,19 @@ std::unique_ptr<DynamicLibrary> Module1::OpenLibrary() const {
   throw ErrorConstants::MakeError(ErrorConstants::ErrFileNotFound, std::move(description));
 }
 
-DynamicLibrary::Symbol Module1::Resolve(std::size_t index) {
-  DynamicLibrary::Symbol& cached = entryPoints_[index];
+DynamicLibrary::Symbol Module1::Resolve(Entry entry) {
+  DynamicLibrary::Symbol& cached = entryPoints_[IndexOf(entry)];
   if (cached != nullptr) return cached;
   // A library loaded here is kept only once it has given an entry point, so a failed
   // lookup leaves nothing behind and the next call starts afresh.
   std::unique_ptr<DynamicLibrary> loaded = library_ ? nullptr : OpenLibrary();
   const DynamicLibrary& library = library_ ? *library_ : *loaded;
-  const DynamicLibrary::Symbol found = library.Find(kEntryPointNames[index]);
+  const std::string name(EntryPointName(entry));
+  const DynamicLibrary::Symbol found = library.Find(name.c_str());
   if (found == nullptr) {
-    throw ErrorConstants::MakeError(ErrorConstants::ErrDllEntryPoint,
-                                    std::string(ErrorConstants::MsgDllEntryPoint) +
-                                        kEntryPointNames[index] + " in " + Utf8(library.Path()));
+    throw ErrorConstants::MakeError(
+        ErrorConstants::ErrDllEntryPoint,
+        std::string(ErrorConstants::MsgDllEntryPoint) + name + " in " + Utf8(library.Path()));
   }
   if (loaded) {
     loaded->KeepForProcess();
@@ -108,40 +77,44 @@ DynamicLibrary::Symbol Module1::Resolve(std::size_t index) {
 }
 
 void Module1::Require(std::initializer_list<Controller::EntryPoint> sequence) {
-  for (const Controller::EntryPoint entry : sequence) Resolve(static_cast<std::size_t>(entry));
+  for (const Entry entry : sequence) Resolve(entry);
 }
 
 bool Module1::IsSimulated() const { return library_ && library_->Find(kSimulatorMark) != nullptr; }
 
-std::int32_t Module1::PEXTOR_Open() { return EntryPoint<NoArguments>(kOpen)(); }
-void Module1::PEXTOR_Reset() { EntryPoint<NoArguments>(kReset)(); }
-void Module1::PEXTOR_Close() { EntryPoint<NoArguments>(kClose)(); }
+std::int32_t Module1::PEXTOR_Open() { return EntryPoint<NoArguments>(Entry::Open)(); }
+void Module1::PEXTOR_Reset() { EntryPoint<NoArguments>(Entry::Reset)(); }
+void Module1::PEXTOR_Close() { EntryPoint<NoArguments>(Entry::Close)(); }
 void Module1::PEXTOR_FocuserSpeed(std::int16_t speed) {
-  EntryPoint<OneArgument>(kFocuserSpeed)(speed);
+  EntryPoint<OneArgument>(Entry::FocuserSpeed)(speed);
 }
-void Module1::PEXTOR_PWMFreq(std::int16_t selector) { EntryPoint<OneArgument>(kPWMFreq)(selector); }
+void Module1::PEXTOR_PWMFreq(std::int16_t selector) {
+  EntryPoint<OneArgument>(Entry::PWMFreq)(selector);
+}
 // A motor is started only when it can be switched off again: a library without the off
 // entry point fails the start instead of leaving the motor running.
 void Module1::PEXTOR_FocuserForward() {
-  Resolve(kFocuserOff);
-  EntryPoint<NoArguments>(kFocuserForward)();
+  Resolve(Entry::FocuserOff);
+  EntryPoint<NoArguments>(Entry::FocuserForward)();
 }
 void Module1::PEXTOR_FocuserReverse() {
-  Resolve(kFocuserOff);
-  EntryPoint<NoArguments>(kFocuserReverse)();
+  Resolve(Entry::FocuserOff);
+  EntryPoint<NoArguments>(Entry::FocuserReverse)();
 }
-void Module1::PEXTOR_FocuserOff() { EntryPoint<NoArguments>(kFocuserOff)(); }
-void Module1::PEXTOR_LEDRed() { EntryPoint<NoArguments>(kLEDRed)(); }
-void Module1::PEXTOR_LEDGreen() { EntryPoint<NoArguments>(kLEDGreen)(); }
-void Module1::PEXTOR_LEDOff() { EntryPoint<NoArguments>(kLEDOff)(); }
+void Module1::PEXTOR_FocuserOff() { EntryPoint<NoArguments>(Entry::FocuserOff)(); }
+void Module1::PEXTOR_LEDRed() { EntryPoint<NoArguments>(Entry::LEDRed)(); }
+void Module1::PEXTOR_LEDGreen() { EntryPoint<NoArguments>(Entry::LEDGreen)(); }
+void Module1::PEXTOR_LEDOff() { EntryPoint<NoArguments>(Entry::LEDOff)(); }
 
-std::int32_t Module1::PEXTOR_LEDOn() { return EntryPoint<NoArguments>(kLEDOn)(); }
+std::int32_t Module1::PEXTOR_LEDOn() { return EntryPoint<NoArguments>(Entry::LEDOn)(); }
 std::int32_t Module1::PEXTOR_SetAll(std::int16_t speed, std::int16_t selector) {
-  return EntryPoint<TwoArguments>(kSetAll)(speed, selector);
+  return EntryPoint<TwoArguments>(Entry::SetAll)(speed, selector);
 }
-std::int32_t Module1::PEXTOR_FocuserStatus() { return EntryPoint<NoArguments>(kFocuserStatus)(); }
-std::int32_t Module1::PEXTOR_LEDStatus() { return EntryPoint<NoArguments>(kLEDStatus)(); }
-std::int32_t Module1::PEXTOR_PWMStatus() { return EntryPoint<NoArguments>(kPWMStatus)(); }
-std::int32_t Module1::PEXTOR_Status() { return EntryPoint<NoArguments>(kStatus)(); }
+std::int32_t Module1::PEXTOR_FocuserStatus() {
+  return EntryPoint<NoArguments>(Entry::FocuserStatus)();
+}
+std::int32_t Module1::PEXTOR_LEDStatus() { return EntryPoint<NoArguments>(Entry::LEDStatus)(); }
+std::int32_t Module1::PEXTOR_PWMStatus() { return EntryPoint<NoArguments>(Entry::PWMStatus)(); }
+std::int32_t Module1::PEXTOR_Status() { return EntryPoint<NoArguments>(Entry::Status)(); }
 
 }  // namespace pextor

@@ -59,7 +59,7 @@ class Module1 : public Controller {
   std::int32_t PEXTOR_PWMStatus();
   std::int32_t PEXTOR_Status();
 
-  static constexpr std::size_t kEntryPointCount = 17;
+  static constexpr std::size_t kEntryPointCount = kControllerEntryPointCount;
 
  private:
   using NoArguments = std::int32_t(PEXTOR_CALL*)();
@@ -67,10 +67,10 @@ class Module1 : public Controller {
   using TwoArguments = std::int32_t(PEXTOR_CALL*)(std::int16_t, std::int16_t);
 
   template <typename Function>
-  Function EntryPoint(std::size_t index) {
-    return reinterpret_cast<Function>(Resolve(index));
+  Function EntryPoint(ControllerEntryPoint entry) {
+    return reinterpret_cast<Function>(Resolve(entry));
   }
-  DynamicLibrary::Symbol Resolve(std::size_t index);
+  DynamicLibrary::Symbol Resolve(ControllerEntryPoint entry);
   std::unique_ptr<DynamicLibrary> OpenLibrary() const;
 
   std::vector<std::filesystem::path> searchFolders_;

@@ -29,6 +29,7 @@ TEST(ParseLoggedCallTest, TakesTheStampTheEntryPointAndTheArgument) {
       {"0 PEXTOR_Close\r", 0, "PEXTOR_Close", ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     const LoggedCall call = ParseLoggedCall(c.line);
     EXPECT_EQ(call.microseconds, c.microseconds) << c.line;
     EXPECT_EQ(call.entryPoint, c.entryPoint) << c.line;

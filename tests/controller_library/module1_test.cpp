@@ -149,6 +149,8 @@ TEST(Module1Test, TheCurrentDirectoryIsNeverSearched) {
   std::filesystem::current_path(kSimulatorFolder);
   for (const std::vector<std::filesystem::path>& folders :
        {std::vector<std::filesystem::path>{}, {"."}, {""}}) {
+    SCOPED_TRACE(folders.empty() ? std::string("no folders")
+                                 : "folder \"" + folders[0].string() + "\"");
     Module1 module(folders);
     EXPECT_EQ(ErrorOf([&] { module.PEXTOR_LEDRed(); }).Number(), ErrorConstants::ErrFileNotFound);
   }

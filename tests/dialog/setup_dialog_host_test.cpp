@@ -20,6 +20,7 @@
 #include "platform/error_constants.h"
 #include "setup/win32/setup_dialog_runner.h"
 #include "setup/win32/setup_resource_ids.h"
+#include "tests/support/build_version.h"
 #include "tests/support/fakes/fake_ports.h"
 #include "tests/dialog/setup_dialog_robot.h"
 
@@ -243,12 +244,12 @@ void LoadFailuresCloseThenRaise() {
   const struct {
     const char* what;
     std::map<std::string, std::string> values;
-    std::optional<std::string> failOn;
+    std::optional<FakeCall> failOn;
     std::int32_t number;
   } cases[] = {
       {"Reversed not a number", {{"Reversed", "abc"}}, std::nullopt, ec::ErrTypeMismatch},
       {"LEDEnabled 5", {{"LEDEnabled", " 5"}}, std::nullopt, ec::ErrInvalidPropertyValue},
-      {"store fails", {}, "ProfileRead", kStoreFailure},
+      {"store fails", {}, FakeCall("ProfileRead"), kStoreFailure},
   };
   for (const auto& c : cases) {
     TestPorts ports;
@@ -261,7 +262,7 @@ void LoadFailuresCloseThenRaise() {
       raised = e.Number();
     }
     ok_eq(raised, c.number, std::string(c.what) + ": error raised");
-    ok(FindWindowW(L"#32770", L"Pellanvord PEXTOR ASCOM Setup v1.3.0") == nullptr,
+    ok(FindWindowW(L"#32770", kSetupDialogTitleW) == nullptr,
        std::string(c.what) + ": the dialog is closed when the error is raised");
   }
 }

@@ -11,6 +11,7 @@
 #include "launcher/win32/launcher_control_ids.h"
 #include "platform/windows/unique_handles.h"
 #include "setup/win32/setup_control_ids.h"
+#include "tests/support/build_version.h"
 
 namespace pextor::test {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 namespace ids = setup_ids;
 using namespace std::chrono_literals;
 
-constexpr const wchar_t* kTitle = L"Pellanvord PEXTOR ASCOM Setup v1.3.0";
+constexpr const wchar_t* kTitle = kSetupDialogTitleW;
 constexpr const wchar_t* kErrSource = L"ASCOM Focuser Driver for Pellanvord PEXTOR";
 // The system's words, then where the page is, so that it can be opened by hand.
 constexpr std::wstring_view kNoBrowser =
@@ -225,7 +226,7 @@ class Robot {
     // The client starts its script host and loads the component first: on a loaded two-core
     // machine under 32-bit Wine the window was seen to take more than 10 s.
     const bool found = WaitFor([this] { return (m_Dialog = FindSetupDialog()) != nullptr; }, 30s);
-    return ok(found, "a visible window titled Pellanvord PEXTOR ASCOM Setup v1.3.0");
+    return ok(found, std::string("a visible window titled ") + kSetupDialogTitle);
   }
 
   bool Layout() {

@@ -21,8 +21,9 @@ TEST_F(DriverTest, ConstructionSetsDeviceTypeAndRegistersEveryTime) {
 TEST_F(DriverTest, HelperFailureFailsConstructionWithThatError) {
   const ErrorRecord store(static_cast<std::int32_t>(0x80070005), "Profile", "Access is denied.");
   for (const bool failAtCreate : {true, false}) {
+    SCOPED_TRACE(failAtCreate ? "CreateProfileStore fails" : "every profile store call fails");
     FakePorts failing;
-    failing.faults.Fail(failAtCreate ? "CreateProfileStore" : kProfileStoreCalls, store);
+    failing.faults.Fail(failAtCreate ? FakeCall("CreateProfileStore") : kProfileStoreCalls, store);
     const ErrorRecord raised = ErrorOf([&] { Focuser made(failing, setupDialog); });
     EXPECT_EQ(raised.Number(), store.Number());
     EXPECT_EQ(raised.Description(), store.Description());
@@ -52,6 +53,7 @@ TEST_F(DriverTest, UnimplementedMembersRaiseNotImplemented) {
       {[&] { f.TempComp(kFalse16); }, "Property Let TempComp is not implemented in this driver."},
   };
   for (const auto& [call, description] : cases) {
+    SCOPED_TRACE(description);
     const ErrorRecord raised = ErrorOf(call);
     EXPECT_EQ(raised.Number(), static_cast<std::int32_t>(0x80040400));
     EXPECT_EQ(raised.Source(), "ASCOM Focuser Driver for Pellanvord PEXTOR");
@@ -67,9 +69,12 @@ TEST_F(DriverTest, StoreFailureAtReadFailsTheMemberWithThatError) {
                            "Profile store: Access is denied.");
   ports.faults.Fail(kProfileStoreCalls, denied);
   // A disconnect reads nothing, so no store failure can keep it from stopping the motor.
-  const std::vector<std::function<void()>> members = {
-      [&] { f.Link(kTrue16); }, [&] { f.Move(100); }, [&] { f.SetupDialog(); }};
-  for (const auto& member : members) {
+  const std::vector<std::pair<const char*, std::function<void()>>> members = {
+      {"Link True", [&] { f.Link(kTrue16); }},
+      {"Move 100", [&] { f.Move(100); }},
+      {"SetupDialog", [&] { f.SetupDialog(); }}};
+  for (const auto& [name, member] : members) {
+    SCOPED_TRACE(name);
     const ErrorRecord raised = ErrorOf(member);
     EXPECT_EQ(raised.Number(), denied.Number());
     EXPECT_EQ(raised.Description(), denied.Description());

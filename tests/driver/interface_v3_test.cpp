@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "tests/driver/driver_fixture.h"
+#include "tests/support/build_version.h"
 
 namespace pextor::test {
 namespace {
@@ -113,8 +114,9 @@ TEST_F(DriverTest, LinkAndConnectedAreOneState) {
 TEST_F(DriverTest, IdentityMembersAnswerWithoutTheOutside) {
   Focuser& f = Made();
   EXPECT_EQ(f.Name(), "Pellanvord PEXTOR");
-  EXPECT_EQ(f.DriverVersion(), "1.3");
-  EXPECT_EQ(f.DriverInfo(), "ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord");
+  EXPECT_EQ(f.DriverVersion(), kDriverVersion);
+  EXPECT_EQ(f.DriverInfo(),
+            std::string("ASCOM PEXTOR Focuser Driver ") + kVersion + " by Pellanvord");
   EXPECT_EQ(f.DriverInfo().find("http"), std::string::npos);
   EXPECT_EQ(f.DriverInfo().find("www"), std::string::npos);
   EXPECT_EQ(f.SupportedActions().Count(), 0);
@@ -125,10 +127,11 @@ TEST_F(DriverTest, IdentityMembersAnswerWithoutTheOutside) {
 TEST_F(DriverTest, DriverInfoNamesTheSimulatedControllerWhileItIsTheLibrary) {
   Focuser& f = Made();
   ports.controller->simulated = true;
-  EXPECT_EQ(f.DriverInfo(),
-            "ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord (simulated controller)");
+  const std::string info =
+      std::string("ASCOM PEXTOR Focuser Driver ") + kVersion + " by Pellanvord";
+  EXPECT_EQ(f.DriverInfo(), info + " (simulated controller)");
   ports.controller->simulated = false;
-  EXPECT_EQ(f.DriverInfo(), "ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord");
+  EXPECT_EQ(f.DriverInfo(), info);
   EXPECT_TRUE(ports.log.empty());
 }
 
@@ -201,6 +204,7 @@ TEST_F(DriverTest, ActionsAndRawCommandsAreRefusedWithoutTheOutside) {
        "Method CommandString is not implemented in this driver."},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
     const ErrorRecord raised = ErrorOf(c.call);
     EXPECT_EQ(raised.Number(), c.number) << c.description;
     EXPECT_EQ(raised.Source(), kSource);
@@ -239,6 +243,7 @@ TEST(StringListTest, IndexesFromZeroAndRefusesEverythingElse) {
       {&two, std::numeric_limits<std::int32_t>::min()},
       {&two, std::numeric_limits<std::int32_t>::max()}};
   for (const auto& [list, index] : outside) {
+    SCOPED_TRACE("index " + std::to_string(index));
     const ErrorRecord raised = ErrorOf([&] { (void)list->Item(index); });
     EXPECT_EQ(raised.Number(), 9) << index;
     EXPECT_EQ(raised.Description(), "Subscript out of range");

@@ -105,6 +105,7 @@ TEST_F(DriverTest, SettingsRoundToNearestWithHalvesToEven) {
       {" 1e2 ", "1.5", {"PEXTOR_FocuserSpeed 100", "PEXTOR_PWMFreq 2"}},
   };
   for (const auto& [speed, pwm, calls] : cases) {
+    SCOPED_TRACE("Speed \"" + speed + "\", PWMFreq \"" + pwm + "\"");
     ports.profile["Speed"] = speed;
     ports.profile["PWMFreq"] = pwm;
     Focuser& f = Made();
@@ -118,6 +119,7 @@ TEST_F(DriverTest, BadSettingFailsMoveBeforeTheController) {
   const std::vector<std::tuple<std::string, std::string, std::int32_t>> cases = {
       {"Reversed", "", 13}, {"Speed", "fast", 13}, {"PWMFreq", "40000", 6}, {"LEDEnabled", "", 13}};
   for (const auto& [name, text, number] : cases) {
+    SCOPED_TRACE(name + " \"" + text + "\"");
     SetUp();
     ports.profile[name] = text;
     Focuser& f = Made();
@@ -180,12 +182,15 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
         "PEXTOR_LEDRed"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.failDirection ? "the direction command" : "the delay") +
+                 " fails, LEDEnabled \"" + c.led + "\"");
     SetUp();
     ports.profile["LEDEnabled"] = c.led;
     ports.faults.ClearAll();
     Focuser& f = Made();
     if (c.failDirection) {
-      ports.faults.Fail("PEXTOR_FocuserForward", EntryPointFailure("PEXTOR_FocuserForward"));
+      ports.faults.Fail(Controller::EntryPoint::FocuserForward,
+                        EntryPointFailure(Controller::EntryPoint::FocuserForward));
     } else {
       ports.faults.Fail("WaitServingMessages", delayError);
     }

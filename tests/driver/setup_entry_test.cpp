@@ -7,6 +7,7 @@ TEST_F(DriverTest, SetupDialogThenAppliesTheLedSetting) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {" 1", "PEXTOR_LEDRed"}, {" 0", "PEXTOR_LEDOff"}, {" 2", "PEXTOR_LEDRed"}};
   for (const auto& [stored, call] : cases) {
+    SCOPED_TRACE("LEDEnabled \"" + stored + "\"");
     ports.profile["LEDEnabled"] = stored;
     Focuser& f = Made();
     ports.log.clear();
@@ -40,19 +41,20 @@ TEST_F(DriverTest, AFailingLedStepSaysWhetherTheSettingsWereStored) {
   const struct {
     SetupDialogResult result;
     const char* stored;
-    const char* entryPoint;
+    Controller::EntryPoint entryPoint;
     const char* description;
   } cases[] = {
-      {SetupDialogResult::Stored, " 1", "PEXTOR_LEDRed",
+      {SetupDialogResult::Stored, " 1", Controller::EntryPoint::LEDRed,
        "The settings were stored, but the controller's LED could not be set: Can't find DLL "
        "entry point PEXTOR_LEDRed"},
-      {SetupDialogResult::Stored, " 0", "PEXTOR_LEDOff",
+      {SetupDialogResult::Stored, " 0", Controller::EntryPoint::LEDOff,
        "The settings were stored, but the controller's LED could not be set: Can't find DLL "
        "entry point PEXTOR_LEDOff"},
-      {SetupDialogResult::Cancelled, " 1", "PEXTOR_LEDRed",
+      {SetupDialogResult::Cancelled, " 1", Controller::EntryPoint::LEDRed,
        "Can't find DLL entry point PEXTOR_LEDRed"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
     ports.profile["LEDEnabled"] = c.stored;
     setupDialog.result = c.result;
     Focuser& f = Made();

@@ -96,6 +96,7 @@ TEST(MotorTest, RunsOutAndInBetweenConnectAndDisconnectAndStopsTheMotorOnEveryFa
        false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     FakeDriver driver;
     driver.failing = c.failing;
     driver.error = DriverCallError(c.code, "the driver's own words");
@@ -270,6 +271,7 @@ TEST(SetupSteps, AFailureIsReportedWithItsRemedy) {
       {"SetupDialog", kFileNotFound, "Install it (the 32-bit one for 32-bit programs"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.failing) + " fails with " + std::to_string(c.code));
     FakeDriver driver;
     driver.failing = c.failing;
     driver.error = DriverCallError(c.code, "");

@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Values, IntToSettingWrites,
 
 TEST(IntToSetting, ReadsBackThroughSettingToInt) {
   for (const std::int32_t n : {-32768, -1, 0, 1, 2, 3, 255, 32767}) {
+    SCOPED_TRACE(n);
     EXPECT_EQ(SettingToInt(IntToSetting(n), ","), n);
   }
 }

@@ -59,6 +59,7 @@ TEST_F(ReadSettingIntTest, AValueThatCannotBeUsedNamesTheSettingAndTheRemedy) {
                        remedy)},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     world.profile.clear();
     if (c.stored) world.profile["Speed"] = *c.stored;
     EXPECT_TRUE(

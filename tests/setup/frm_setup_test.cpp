@@ -8,6 +8,7 @@
 
 #include "platform/error_constants.h"
 #include "setup/frm_setup.h"
+#include "tests/support/build_version.h"
 #include "tests/support/fakes/fake_ports.h"
 
 namespace pextor::test {
@@ -79,7 +80,7 @@ class SetupDialogTest : public ::testing::Test {
   }
 
   // Makes every call named failOn fail with the store's failure; none when empty.
-  void FailOn(const std::optional<std::string>& failOn) {
+  void FailOn(std::optional<FakeCall> failOn) {
     ports.faults.ClearAll();
     if (failOn) ports.faults.Fail(*failOn, kStoreFailure);
   }
@@ -119,7 +120,7 @@ class SetupDialogTest : public ::testing::Test {
 
 TEST_F(SetupDialogTest, FirstShowingWithAnEmptyStoreShowsTheDefaults) {
   Show();
-  EXPECT_EQ(view.caption, "Pellanvord PEXTOR ASCOM Setup v1.3.0");
+  EXPECT_EQ(view.caption, kSetupDialogTitle);
   EXPECT_TRUE(view.topmost);
   EXPECT_EQ(ports.log.front(), "DeviceType Focuser");
   EXPECT_EQ(view.speed, "255");
@@ -154,6 +155,7 @@ TEST_F(SetupDialogTest, SpeedFieldKeepsToTheRangeWhenItLosesTheFocus) {
   };
   Show();
   for (const auto& [typed, shown] : cases) {
+    SCOPED_TRACE("typed \"" + typed + "\"");
     TypeSpeed(typed);
     EXPECT_EQ(view.speed, shown) << "typed \"" << typed << "\"";
   }
@@ -173,6 +175,7 @@ TEST_F(SetupDialogTest, StoredPwmFrequencyIsReadByItsLeadingNumber) {
       {"-2", PwmOption::Option1, " 3"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("PWMFreq stored as \"" + c.stored + "\"");
     ports.profile = {{"PWMFreq", c.stored}};
     Show();
     EXPECT_EQ(view.option, c.shown) << "stored \"" << c.stored << "\"";
@@ -242,6 +245,7 @@ TEST_F(SetupDialogTest, HelpOpensThePageNextToTheComponentAndWarnsOnlyOnShellFai
     bool warned;
   } cases[] = {{2, true}, {1, true}, {32, true}, {0, false}, {33, false}, {42, false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE("the shell answers " + std::to_string(c.answer));
     shell = FakeShell();
     shell.answer = c.answer;
     Show();
@@ -265,11 +269,11 @@ TEST_F(SetupDialogTest, HelpOpensThePageNextToTheComponentAndWarnsOnlyOnShellFai
 TEST_F(SetupDialogTest, LoadFailuresAreRecordedAndCloseTheDialog) {
   const struct {
     std::map<std::string, std::string> stored;
-    std::optional<std::string> failOn;
+    std::optional<FakeCall> failOn;
     ErrorRecord expected;
   } cases[] = {
-      {{}, "ProfileDeviceType", kStoreFailure},
-      {{}, "ProfileRead", kStoreFailure},
+      {{}, FakeCall("ProfileDeviceType"), kStoreFailure},
+      {{}, FakeCall("ProfileRead"), kStoreFailure},
       {{{"Reversed", "yes"}}, std::nullopt, ec::SettingNotANumber("Reversed")},
       {{{"LEDEnabled", "40000"}}, std::nullopt, ec::SettingOutOfRange("LEDEnabled")},
       {{{"Reversed", " 5"}}, std::nullopt, ec::SettingNotACheckBoxValue("Reversed")},
@@ -289,7 +293,7 @@ TEST_F(SetupDialogTest, LoadFailuresAreRecordedAndCloseTheDialog) {
 
 TEST_F(SetupDialogTest, AStoreFailureDuringOKIsRecordedAndClosesTheDialog) {
   Show();
-  FailOn("ProfileWrite");
+  FailOn(FakeCall("ProfileWrite"));
   dialog.cmdOK_Click();
   EXPECT_TRUE(view.hidden);
   EXPECT_EQ(FailureNumber(), -2147221504);
@@ -298,12 +302,12 @@ TEST_F(SetupDialogTest, AStoreFailureDuringOKIsRecordedAndClosesTheDialog) {
 TEST_F(SetupDialogTest, StoredTellsWhetherThisShowingsOKStoredTheSettings) {
   const struct {
     const char* name;
-    std::optional<std::string> failOn;
+    std::optional<FakeCall> failOn;
     bool ok;
     bool stored;
   } cases[] = {{"OK", std::nullopt, true, true},
                {"Cancel", std::nullopt, false, false},
-               {"OK with a failing write", "ProfileWrite", true, false}};
+               {"OK with a failing write", FakeCall("ProfileWrite"), true, false}};
   for (const auto& c : cases) {
     Show();
     dialog.cmdOK_Click();  // an earlier showing's OK must not count for the next one

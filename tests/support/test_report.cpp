@@ -11,6 +11,7 @@ namespace {
 std::atomic<int> executed{0};
 std::atomic<int> failed{0};
 std::FILE* copy = nullptr;
+thread_local std::vector<std::string> labels;
 
 // One write a line, so lines of checks on different threads do not interleave.
 void Print(const std::string& text) {
@@ -28,10 +29,24 @@ std::vector<RegisteredCase>& Cases() {
 }
 
 void PrintFailure(const char* file, int line, const std::string& message) {
-  Print(std::string(file) + ":" + std::to_string(line) + ": Test failed: " + message + "\n");
+  Print(std::string(file) + ":" + std::to_string(line) + ": Test failed: " + ContextPrefix() +
+        message + "\n");
 }
 
 }  // namespace
+
+Context::Context(std::string label) { labels.push_back(std::move(label)); }
+Context::~Context() { labels.pop_back(); }
+
+std::string ContextPrefix() {
+  if (labels.empty()) return {};
+  std::string prefix = "[";
+  for (const std::string& label : labels) {
+    if (prefix.size() > 1) prefix += ", ";
+    prefix += label;
+  }
+  return prefix + "] ";
+}
 
 bool Report(bool passed, const char* file, int line, const std::string& message) {
   ++executed;
@@ -62,6 +77,13 @@ std::string Show(const std::wstring& text) {
   return Show(narrow);
 }
 std::string Show(const wchar_t* text) { return Show(std::wstring(text != nullptr ? text : L"")); }
+
+std::string Show(const void* pointer) {
+  if (pointer == nullptr) return "null";
+  char text[32];
+  std::snprintf(text, sizeof(text), "%p", pointer);
+  return text;
+}
 
 std::string ShowHr(long result) {
   char text[16];

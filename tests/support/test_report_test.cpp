@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <source_location>
 #include <string>
+#include <vector>
 
 namespace pextor::test {
 namespace {
@@ -51,6 +53,44 @@ TEST(TestReportTest, ComparisonsShowBothValues) {
   EXPECT_EQ(shown, expected);
   EXPECT_TRUE(cases[1].passed);
   EXPECT_FALSE(cases[4].passed);
+}
+
+// A helper that checks for its caller, as the clients' helpers do.
+bool CheckSteps(int steps, std::source_location where = std::source_location::current()) {
+  return ok_eq_at(where, steps, 1000, "steps");
+}
+
+TEST(TestReportTest, AFailureCarriesTheLabelsInForceAndAHelpersCallersPlace) {
+  const int failed = ChecksFailed();
+  CaptureStdout();
+  {
+    const Context language("js");
+    ok_that(false);
+    {
+      const Context row("Move 0");
+      const int line = __LINE__ + 1;
+      CheckSteps(999);
+      ok(false, "line " + std::to_string(line));
+    }
+    CheckSteps(1000);
+  }
+  ok(false, "after");
+  const std::string out = GetCapturedStdout();
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t end = out.find('\n', at);
+    lines.push_back(out.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 4u) << out;
+  const std::string file = __FILE__;
+  EXPECT_EQ(lines[0].substr(lines[0].find(": Test failed: ")), ": Test failed: [js] false");
+  // The helper's failure is at the caller's line, with both labels.
+  const std::string place = lines[2].substr(lines[2].rfind(' ') + 1);
+  EXPECT_EQ(lines[1],
+            file + ":" + place + ": Test failed: [js, Move 0] steps: got 999, expected 1000");
+  EXPECT_EQ(lines[3].substr(lines[3].find(": Test failed: ")), ": Test failed: after");
+  EXPECT_EQ(ChecksFailed() - failed, 4);
 }
 
 TEST(TestReportTest, TheSummaryCountsAndGivesTheExitStatus) {

@@ -30,14 +30,20 @@
 #   has TEXT              some output line contains TEXT
 #   calls none            the stand-in controller library is not called
 #   call LINE             ... or called with exactly these calls, in order
+#   flaky REASON          the case is known to fail now and then under Wine for REASON (no
+#                         fault of the driver): a failed first run is shown, logged as a
+#                         retry and followed by a second run, whose result is the case's.
+#                         No other case is ever run twice.
 #   timeout N, fixture setup|cleanup, bits 32|64 (a case of that bitness's builds only):
 #                         read by CMake (cmake/wine_tests.cmake)
 # Matching, of out and call lines alike: @STAGE@, @GOOD@, @STAND_INS@, @SYSTEM@,
 # @SEARCHED@ stand for Windows paths (the stage, the working library, the stand-ins'
 # folder, the system folder of the client's bitness, the controller library's search
-# folders), @END@ marks the end of a line that ends in blanks; a LINE ending in "..." is a
+# folders), @VERSION@ and @DRIVER_VERSION@ for the build's version (project(VERSION))
+# and its major.minor, @END@ marks the end of a line that ends in blanks; a LINE ending in "..." is a
 # prefix; a call LINE ending in " @>=N" came at least N ms after the previous call.
-# From the test: PEXTOR_WINE, PEXTOR_BITS, PEXTOR_PREFIX, PEXTOR_STAGE; as cases need them
+# From the test: PEXTOR_WINE, PEXTOR_BITS, PEXTOR_PREFIX, PEXTOR_STAGE, PEXTOR_VERSION, and
+# PEXTOR_CASE_AREA and PEXTOR_RETRY_LOG (the file a needed retry is written to); as cases need them
 # PEXTOR_GOOD_LIBRARY, PEXTOR_STAND_INS, PEXTOR_OTHER_BITNESS_LIBRARY, PEXTOR_ROBOT_EXE.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -94,7 +100,7 @@ finish() {
 
 settings=() profile="" library="" desktop="" actions="" expected_exit=0
 run=() before=() out=() out_lines=() has=() has_lines=() calls=() call_lines=() check_calls=""
-environment=()
+environment=() flaky=""
 for i in "${!kinds[@]}"; do
   text=${texts[$i]} at=${lines[$i]}
   case ${kinds[$i]} in
@@ -111,6 +117,7 @@ for i in "${!kinds[@]}"; do
     has) has+=("$text") has_lines+=("$at") ;;
     calls) check_calls=yes ;;
     call) check_calls=yes calls+=("$text") call_lines+=("$at") ;;
+    flaky) flaky=$text ;;
     timeout | fixture | bits) ;;
     *) check 1 "$at" "unknown directive ${kinds[$i]}"; finish ;;
   esac
@@ -122,12 +129,19 @@ stage_win=$(winpath "$PEXTOR_STAGE")
 system_win='C:\windows\system32'
 [ "$PEXTOR_BITS" = 64 ] || system_win='C:\windows\syswow64'
 export PEXTOR_STAGE_WIN=$stage_win
+# The version's major.minor, as DriverVersion gives it.
+driver_version() {
+  local version=${PEXTOR_VERSION:-}
+  printf '%s' "${version%.*}"
+}
 substitute() {
   local text=${1//@STAGE@/$stage_win}
   text=${text//@SEARCHED@/$stage_win; $system_win}
   text=${text//@SYSTEM@/$system_win}
   text=${text//@GOOD@/$(winpath "${PEXTOR_GOOD_LIBRARY:-}")}
   text=${text//@STAND_INS@/$(winpath "${PEXTOR_STAND_INS:-}")}
+  text=${text//@VERSION@/${PEXTOR_VERSION:-}}
+  text=${text//@DRIVER_VERSION@/$(driver_version)}
   printf '%s' "${text//@END@/}"
 }
 
@@ -220,8 +234,7 @@ prepare() {
 # Wine's steps before the run, inside the session: the profile and the before command.
 prepare_in_session() {
   if [ -n "$profile" ]; then
-    clear_settings
-    write_settings "${settings[@]}"
+    store_settings "${settings[@]}"
     check $? "$case_line" "the settings could not be written" || return 1
   fi
   if [ ${#before[@]} -gt 0 ]; then
@@ -239,6 +252,23 @@ if [ "$inside" = prepare ]; then
   prepare
   prepare_in_session
   exit $?
+fi
+
+# A case marked flaky: the first run as a case of its own; when it fails, its report stays in
+# the output, the retry goes to the retry log with the first failed check, and the second
+# run decides.
+if [ -n "$flaky" ] && [ -z "$inside" ] && [ -z "${PEXTOR_CASE_ATTEMPT:-}" ]; then
+  first=$(PEXTOR_CASE_ATTEMPT=1 bash "$0" "$case_file" "$name" 2>&1)
+  status=$?
+  printf '%s\n' "$first"
+  [ $status -eq 1 ] || exit $status
+  failed_check=$(printf '%s\n' "$first" | grep -m1 ': Test failed: ')
+  echo "$name: retried (flaky: $flaky)"
+  if [ -n "${PEXTOR_RETRY_LOG:-}" ]; then
+    echo "${PEXTOR_CASE_AREA:+$PEXTOR_CASE_AREA.}$name (win$PEXTOR_BITS): $flaky; first run: ${failed_check:-exit $status}" \
+      >>"$PEXTOR_RETRY_LOG"
+  fi
+  PEXTOR_CASE_ATTEMPT=2 exec bash "$0" "$case_file" "$name"
 fi
 
 # Outside a desktop the whole case is one Wine session.

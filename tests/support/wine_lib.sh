@@ -65,25 +65,36 @@ readonly SETTINGS_AFTER_OK=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 
 # stderr on the pipe the installer test waited for ever on a Wine process holding it open.
 wreg() { "$PEXTOR_WINE" reg "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 
-# The four settings cleared, then each Name=Value given written as REG_SZ.
-store_settings() {
-  clear_settings
-  write_settings "$@"
+# Settings are written in one reg import, a single Wine program (one a value took a tenth of
+# a second or more each): settings_import clear|keep Name=Value... deletes the four first or
+# keeps the others, then writes each Name=Value as REG_SZ; non-zero when the import fails.
+# Values are ASCII text (the file is a REGEDIT4 one).
+settings_import() {
+  local clear=$1 file setting value name status
+  shift
+  file=$(mktemp "${TMPDIR:-/tmp}/pextor-settings.XXXXXX") || return 1
+  {
+    printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE%s]\r\n' "${PROFILE_KEY#HKLM}"
+    if [ "$clear" = clear ]; then
+      for name in $SETTING_NAMES; do printf '"%s"=-\r\n' "$name"; done
+    fi
+    for setting in "$@"; do
+      value=${setting#*=}
+      value=${value//\\/\\\\}
+      value=${value//\"/\\\"}
+      printf '"%s"="%s"\r\n' "${setting%%=*}" "$value"
+    done
+  } >"$file"
+  status=0
+  "$PEXTOR_WINE" reg import "$(winpath "$file")" /reg:32 </dev/null >/dev/null 2>&1 || status=$?
+  rm -f "$file"
+  return $status
 }
-clear_settings() {
-  local name
-  for name in $SETTING_NAMES; do
-    "$PEXTOR_WINE" reg delete "$PROFILE_KEY" /v "$name" /f /reg:32 </dev/null >/dev/null 2>&1 || true
-  done
-}
-# Each Name=Value written as REG_SZ, the others kept; non-zero when one cannot be written.
-write_settings() {
-  local setting
-  for setting in "$@"; do
-    "$PEXTOR_WINE" reg add "$PROFILE_KEY" /v "${setting%%=*}" /t REG_SZ /d "${setting#*=}" \
-      /f /reg:32 </dev/null >/dev/null 2>&1 || return 1
-  done
-}
+# The four settings cleared, then each Name=Value given written.
+store_settings() { settings_import clear "$@"; }
+clear_settings() { settings_import clear; }
+# Each Name=Value written, the others kept.
+write_settings() { settings_import keep "$@"; }
 
 # Whether key $1 exists in registry view $2 (32 or 64).
 key_exists() { "$PEXTOR_WINE" reg query "$1" "/reg:$2" </dev/null >/dev/null 2>&1; }

@@ -113,10 +113,10 @@ PEXTOR_TEST_CASE(register_sets_the_description_every_time) {
   const ScratchDriver driver("Register");
   RegistryProfileStore store = FocuserStore();
   store.ProfileRegister(driver.Id(), "First");
-  ok_that(DefaultValue(driver) == L"First");
+  ok_eq(DefaultValue(driver), L"First");
   store.ProfileWrite(driver.Id(), "Speed", "5", "");
   store.ProfileRegister(driver.Id(), "Second");
-  ok_that(DefaultValue(driver) == L"Second");
+  ok_eq(DefaultValue(driver), L"Second");
   ok_eq(store.ProfileRead(driver.Id(), "Speed", ""), std::string("5"));  // values survive
 }
 

@@ -76,7 +76,7 @@ PEXTOR_TEST_CASE(kernel_handles_keys_and_gdi_objects_are_closed_once_by_their_ow
   ok_that(::GetHandleInformation(raw, &flags));
   win::UniqueKernelHandle moved(std::move(event));
   ok_that(!event);
-  ok_that(moved.get() == raw);
+  ok_eq(moved.get(), raw);
   moved.reset();
   ok_that(!::GetHandleInformation(raw, &flags));
 
@@ -101,13 +101,13 @@ PEXTOR_TEST_CASE(kernel_handles_keys_and_gdi_objects_are_closed_once_by_their_ow
 PEXTOR_TEST_CASE(a_module_is_freed_by_its_owner) {
   // A system library this program does not import, so its owner's load is the only one.
   const wchar_t* const name = L"msimg32.dll";
-  ok_that(::GetModuleHandleW(name) == nullptr);
+  ok_eq(::GetModuleHandleW(name), nullptr);
   {
     const win::UniqueModule module(::LoadLibraryW(name));
     ok_that(static_cast<bool>(module));
-    ok_that(::GetModuleHandleW(name) == module.get());
+    ok_eq(::GetModuleHandleW(name), module.get());
   }
-  ok_that(::GetModuleHandleW(name) == nullptr);
+  ok_eq(::GetModuleHandleW(name), nullptr);
 }
 
 PEXTOR_TEST_CASE(a_variant_is_cleared_before_it_is_written_and_moves_its_value) {
@@ -116,7 +116,7 @@ PEXTOR_TEST_CASE(a_variant_is_cleared_before_it_is_written_and_moves_its_value) 
   VARIANT* out = text.put();
   out->vt = VT_BSTR;
   out->bstrVal = ::SysAllocString(L"first");
-  ok_that(text.put() == out);
+  ok_eq(text.put(), out);
   ok_eq(static_cast<int>(text->vt), static_cast<int>(VT_EMPTY));
 
   text.put()->vt = VT_I4;
@@ -133,7 +133,7 @@ PEXTOR_TEST_CASE(a_variant_is_cleared_before_it_is_written_and_moves_its_value) 
   made.bstrVal = ::SysAllocString(L"made");
   const win::UniqueVariant adopted(made);
   ok_eq(static_cast<int>(adopted->vt), static_cast<int>(VT_BSTR));
-  ok_that(adopted->bstrVal == made.bstrVal);
+  ok_eq(adopted->bstrVal, made.bstrVal);
 }
 
 PEXTOR_TEST_CASE(a_bstr_and_local_memory_are_handed_out_through_put) {

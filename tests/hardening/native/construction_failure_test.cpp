@@ -13,9 +13,10 @@ TEST(ConstructionFailure, EachStepFailsWithItsOwnErrorAndReleasesWhatWasMade) {
                            "ASCOM Focuser Driver for Pellanvord PEXTOR",
                            "Profile store: cannot register Focuser Drivers\\PEXTOR.Focuser: "
                            "Access denied.");
-  for (const char* step : {"CreateDriverUtil", "CreateProfileStore", "CreateController",
-                           "ProfileDeviceType", "ProfileRegister"}) {
-    SCOPED_TRACE(step);
+  for (const FakeCall step :
+       {FakeCall("CreateDriverUtil"), FakeCall("CreateProfileStore"), FakeCall("CreateController"),
+        FakeCall("ProfileDeviceType"), FakeCall("ProfileRegister")}) {
+    SCOPED_TRACE(step.Name());
     BoundPorts bound({});
     bound.ports.faults.Fail(step, denied);
     const ErrorRecord raised = ErrorOf([&] { Focuser made(bound.ports, bound.setupDialog); });

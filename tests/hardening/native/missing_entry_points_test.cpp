@@ -165,7 +165,7 @@ TEST(MissingEntryPoints, EveryEntryPointASequenceCallsIsMadeSureOfFirst) {
     ASSERT_FALSE(calledEntryPoints.empty());
 
     for (const Controller::EntryPoint missing : calledEntryPoints) {
-      SCOPED_TRACE("without entry point " + EntryPointName(missing));
+      SCOPED_TRACE("without entry point " + std::string(EntryPointName(missing)));
       FakePorts ports;
       FakeSetupDialog setupDialog(ports);
       const std::unique_ptr<Focuser> focuser = made(ports, setupDialog);

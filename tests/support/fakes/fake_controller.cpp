@@ -1,29 +1,19 @@
 #include "tests/support/fakes/fake_controller.h"
 
-#include <array>
-
 #include "platform/error_constants.h"
 
 namespace pextor::test {
 
 using Entry = Controller::EntryPoint;
 
-std::string EntryPointName(Entry entry) {
-  // In the order of Controller::EntryPoint.
-  static constexpr std::array<std::string_view, 11> kNames = {
-      "PEXTOR_Open",    "PEXTOR_Reset",          "PEXTOR_Close",          "PEXTOR_FocuserSpeed",
-      "PEXTOR_PWMFreq", "PEXTOR_FocuserForward", "PEXTOR_FocuserReverse", "PEXTOR_FocuserOff",
-      "PEXTOR_LEDRed",  "PEXTOR_LEDGreen",       "PEXTOR_LEDOff"};
-  return std::string(kNames.at(static_cast<std::size_t>(entry)));
-}
-
-ErrorRecord EntryPointFailure(std::string_view entryPointName) {
-  return ErrorConstants::MakeError(ErrorConstants::ErrDllEntryPoint,
-                                   "Can't find DLL entry point " + std::string(entryPointName));
+ErrorRecord EntryPointFailure(Entry entry) {
+  return ErrorConstants::MakeError(
+      ErrorConstants::ErrDllEntryPoint,
+      "Can't find DLL entry point " + std::string(EntryPointName(entry)));
 }
 
 void FakeController::Require(std::initializer_list<Entry> sequence) {
-  world_.faults.RaiseFor(kControllerCalls, "Require");
+  world_.faults.RaiseFor(kControllerCalls, FakeCall("Require"));
   for (const Entry entry : sequence) CheckThere(entry);
 }
 
@@ -51,8 +41,8 @@ void FakeController::CheckThere(Entry entry) const {
 void FakeController::Call(Entry entry, std::optional<int> argument) {
   CheckThere(entry);
   called.push_back(entry);
-  const std::string name = EntryPointName(entry);
-  world_.faults.RaiseFor(kControllerCalls, name);
+  world_.faults.RaiseFor(kControllerCalls, entry);
+  const std::string name(EntryPointName(entry));
   world_.log.push_back(argument ? name + " " + std::to_string(*argument) : name);
 }
 

@@ -11,11 +11,8 @@
 
 namespace pextor::test {
 
-// The controller library's entry-point name ("PEXTOR_LEDRed").
-std::string EntryPointName(Controller::EntryPoint entry);
-
-// What a library whose call fails raises, e.g. for world.faults.Fail(name, ...).
-ErrorRecord EntryPointFailure(std::string_view entryPointName);
+// What a library whose call fails raises, e.g. for world.faults.Fail(entry, ...).
+ErrorRecord EntryPointFailure(Controller::EntryPoint entry);
 
 // A controller that records each call: every attempted one in called, each one that went
 // through in the world's log ("PEXTOR_FocuserSpeed 200"). A call fails as the world's faults

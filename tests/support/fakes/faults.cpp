@@ -4,19 +4,21 @@
 
 namespace pextor::test {
 
-void Faults::Fail(std::string_view call, ErrorRecord error) {
-  failing_.insert_or_assign(std::string(call), std::move(error));
+void Faults::Fail(FakeCall call, ErrorRecord error) {
+  failing_.insert_or_assign(std::string(call.Name()), std::move(error));
 }
 
-void Faults::Clear(std::string_view call) {
-  if (const auto found = failing_.find(call); found != failing_.end()) failing_.erase(found);
+void Faults::Clear(FakeCall call) {
+  if (const auto found = failing_.find(call.Name()); found != failing_.end()) {
+    failing_.erase(found);
+  }
 }
 
 void Faults::ClearAll() { failing_.clear(); }
 
-void Faults::RaiseFor(std::string_view fake, std::string_view call) const {
-  if (const auto found = failing_.find(call); found != failing_.end()) throw found->second;
-  if (const auto found = failing_.find(fake); found != failing_.end()) throw found->second;
+void Faults::RaiseFor(FakeCall fake, FakeCall call) const {
+  if (const auto found = failing_.find(call.Name()); found != failing_.end()) throw found->second;
+  if (const auto found = failing_.find(fake.Name()); found != failing_.end()) throw found->second;
 }
 
 }  // namespace pextor::test

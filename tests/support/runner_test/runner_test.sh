@@ -36,5 +36,29 @@ expect failure_expected 0
 expect failure_missing 1 "the run exited with 0, expected a failure"
 expect skipped 77
 expect no_such_case 1 "no case no_such_case in this file"
+
+# A retry that was needed is logged, with the reason and the first run's failed check.
+export PEXTOR_RETRY_LOG=$PWD/retries.log PEXTOR_CASE_AREA=runner
+rm -f "$PEXTOR_RETRY_LOG"
+expect flaky_passes_on_its_retry 0
+expect flaky_fails_twice 1 "the run exited with 1, expected 0"
+expect unmarked_fails_once 1 "the run exited with 1, expected 0"
+# logged CASE TEXT: the retry log has a line for CASE containing TEXT.
+logged() {
+  executed=$((executed + 1))
+  grep -F "runner.$1 (win$PEXTOR_BITS): " "$PEXTOR_RETRY_LOG" 2>/dev/null | grep -Fq -- "$2" && return
+  failures=$((failures + 1))
+  echo "${BASH_SOURCE[0]}:${BASH_LINENO[0]}: Test failed: no retry of $1 logged with '$2'"
+  sed 's/^/  /' "$PEXTOR_RETRY_LOG" 2>/dev/null
+}
+logged flaky_passes_on_its_retry "the fake fails its first run; first run: "
+logged flaky_passes_on_its_retry "Test failed: the run exited with 1, expected 0"
+logged flaky_fails_twice "the fake fails both runs"
+executed=$((executed + 1))
+if [ "$(wc -l <"$PEXTOR_RETRY_LOG" 2>/dev/null)" != 2 ]; then
+  failures=$((failures + 1))
+  echo "${BASH_SOURCE[0]}:${LINENO}: Test failed: expected 2 retries logged (none for an unmarked case)"
+  sed 's/^/  /' "$PEXTOR_RETRY_LOG" 2>/dev/null
+fi
 echo "runner_test: $executed tests executed, $failures failures"
 [ "$failures" -eq 0 ]

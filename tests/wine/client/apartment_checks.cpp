@@ -53,7 +53,7 @@ void CheckMotorRun(const std::vector<simulator::LoggedCall>& calls, LONG millise
     }
     if (call.entryPoint == "PEXTOR_FocuserOff" && started >= 0) offs.push_back(call.microseconds);
   }
-  ok_that(directions == 1);
+  ok_eq(directions, 1);
   if (!ok_that(started >= 0 && offs.size() == expectedOffs)) return;
   const std::int64_t ran = (offs.back() - started) / 1000;
   std::printf("Move(%ld): motor on for %lld ms", static_cast<long>(milliseconds),

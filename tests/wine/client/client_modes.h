@@ -1,6 +1,7 @@
 #pragma once
 
-// The checks of the test client, one function per mode; failures are counted by check.h.
+// The checks of the test client, one function per mode; failures are counted by
+// tests/support/test_report.h.
 namespace pextor::test {
 
 void RunDispatchChecks();

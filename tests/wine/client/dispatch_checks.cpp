@@ -36,15 +36,15 @@ void CheckFailuresReachExcepInfo(IDispatch& focuser) {
        L"and press OK."},
   };
   for (const Case& c : cases) {
-    std::printf("failing member %ls\n", c.member);
+    const Context context("failing member " + Show(c.member));
     ExceptionInfo info;
     Variant result;
     std::vector<VARIANT> arguments;
     if (c.flags == DISPATCH_PROPERTYPUT) arguments.push_back(BoolArgument(true));
     ok_hr(DISP_E_EXCEPTION, InvokeByName(focuser, c.member, c.flags, arguments, &result, &info));
     ok_hr(c.scode, info.scode);
-    ok_that(WideText(info.bstrSource) == kSource);
-    ok_that(WideText(info.bstrDescription) == c.description);
+    ok_eq(WideText(info.bstrSource), kSource);
+    ok_eq(WideText(info.bstrDescription), c.description);
   }
 }
 
@@ -66,8 +66,8 @@ void CheckArgumentsAreRefused(IDispatch& focuser) {
       {L"Focus", DISPATCH_METHOD, {}, DISP_E_UNKNOWNNAME},
   };
   for (const Case& c : cases) {
-    std::printf("refused call %ls with %u arguments\n", c.member,
-                static_cast<unsigned>(c.arguments.size()));
+    const Context context("refused call " + Show(c.member) + " with " +
+                          std::to_string(c.arguments.size()) + " arguments");
     Variant result;
     ExceptionInfo info;
     ok_hr(c.expected, InvokeByName(focuser, c.member, c.flags, c.arguments, &result, &info));
@@ -92,7 +92,7 @@ void CheckEarlyBound(IDispatch& dispatch) {
   ok_hr(E_POINTER, focuser->get_MaxIncrement(nullptr));
   LONG maxIncrement = 0;
   ok_hr(S_OK, focuser->get_MaxIncrement(&maxIncrement));
-  ok_that(maxIncrement == 1000);
+  ok_eq(maxIncrement, 1000);
 
   ComPtr<ISupportErrorInfo> supports;
   ok_hr(S_OK, dispatch.QueryInterface(IID_ISupportErrorInfo, &supports));
@@ -102,8 +102,8 @@ void CheckEarlyBound(IDispatch& dispatch) {
   const RichError error = TakeRichError();
   if (!ok(error.present, "the refused call left rich error info")) return;
   ok_that(IsEqualGUID(error.guid, IID__Focuser));
-  ok_that(error.source == kSource);
-  ok_that(error.description == L"Property Let TempComp is not implemented in this driver.");
+  ok_eq(error.source, kSource);
+  ok_eq(error.description, L"Property Let TempComp is not implemented in this driver.");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "pextor_h.h"
 #include "platform/windows/unique_handles.h"
+#include "tests/support/build_version.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/test_report.h"
 
@@ -63,17 +64,22 @@ std::wstring NameOf(ITypeInfo& info, MEMBERID member) {
   return WideText(name.get());
 }
 
-// The rich error info a failed early-bound call left: GUID and description.
-void CheckErrorInfo(REFIID iid, const wchar_t* description) {
+std::wstring GuidText(REFGUID guid) {
+  wchar_t text[40] = {};
+  ::StringFromGUID2(guid, text, 40);
+  return text;
+}
+
+// The rich error info a failed early-bound call left: GUID and description; reported at the
+// caller's line.
+void CheckErrorInfo(REFIID iid, const wchar_t* description,
+                    std::source_location where = std::source_location::current()) {
+  const Context context(Show(description));
   const RichError error = TakeRichError();
-  if (!ok(error.present, "the failed call left rich error info")) return;
-  if (!ok_that(IsEqualGUID(error.guid, iid))) {
-    wchar_t raiser[40] = {};
-    ::StringFromGUID2(error.guid, raiser, 40);
-    std::printf("     %ls raised by %ls\n", description, raiser);
-  }
-  ok_that(error.source == kSource);
-  ok_eq(error.description, std::wstring(description), "the description");
+  if (!ok_at(where, error.present, "the failed call left rich error info")) return;
+  ok_eq_at(where, GuidText(error.guid), GuidText(iid), "the interface that raised it");
+  ok_eq_at(where, error.source, kSource, "the source");
+  ok_eq_at(where, error.description, std::wstring(description), "the description");
 }
 
 void CheckTypeLibrary(IDispatch& focuser) {
@@ -95,7 +101,7 @@ void CheckTypeLibrary(IDispatch& focuser) {
   if (libraryAttr) {
     ok_that(IsEqualGUID(libraryAttr->guid, LIBID_PEXTOR));
     ok_that(libraryAttr->wMajorVerNum == 1 && libraryAttr->wMinorVerNum == 0);
-    ok_that(libraryAttr->lcid == 0x409);
+    ok_eq(libraryAttr->lcid, 0x409);
   }
 
   // The class: _Focuser its default interface, _FocuserV3 beside it.
@@ -105,15 +111,16 @@ void CheckTypeLibrary(IDispatch& focuser) {
   const GUID* const listed[] = {&IID__Focuser, &IID__FocuserV3};
   const INT flags[] = {IMPLTYPEFLAG_FDEFAULT, 0};
   for (UINT i = 0; i < 2; ++i) {
+    const Context context("implemented interface " + std::to_string(i));
     HREFTYPE type = 0;
     ComPtr<ITypeInfo> implemented;
     INT implFlags = -1;
     ok_hr(S_OK, coclass->GetRefTypeOfImplType(i, &type));
     ok_hr(S_OK, coclass->GetRefTypeInfo(type, &implemented));
     ok_hr(S_OK, coclass->GetImplTypeFlags(i, &implFlags));
-    ok_that(implFlags == flags[i]);
+    ok_eq(implFlags, flags[i]);
     if (!implemented || FAILED(implemented->GetTypeAttr(attr.put(*implemented.Get())))) continue;
-    ok_that(IsEqualGUID(attr->guid, *listed[i]));
+    ok_eq(GuidText(attr->guid), GuidText(*listed[i]));
   }
 
   // _Focuser: dual, hidden, not extensible, its slots as published.
@@ -122,14 +129,14 @@ void CheckTypeLibrary(IDispatch& focuser) {
   if (!focuserDispatch || FAILED(focuserDispatch->GetTypeAttr(attr.put(*focuserDispatch.Get())))) {
     return;
   }
-  ok_that(attr->wTypeFlags ==
-          (TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FDISPATCHABLE));
+  ok_eq(attr->wTypeFlags,
+        (TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FDISPATCHABLE));
   HREFTYPE vtableType = 0;
   ComPtr<ITypeInfo> vtable;
   ok_hr(S_OK, focuserDispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableType));
   ok_hr(S_OK, focuserDispatch->GetRefTypeInfo(vtableType, &vtable));
   if (!vtable || FAILED(vtable->GetTypeAttr(attr.put(*vtable.Get())))) return;
-  ok_that(attr->cFuncs == ARRAYSIZE(kFocuserSlots));
+  ok_eq(attr->cFuncs, ARRAYSIZE(kFocuserSlots));
   ok_that(attr->wTypeFlags & TYPEFLAG_FOLEAUTOMATION);
   const UINT functions = attr->cFuncs;
   for (UINT i = 0; i < functions && i < ARRAYSIZE(kFocuserSlots); ++i) {
@@ -138,19 +145,19 @@ void CheckTypeLibrary(IDispatch& focuser) {
     const bool same = NameOf(*vtable.Get(), function->memid) == kFocuserSlots[i].name &&
                       function->invkind == kFocuserSlots[i].kind &&
                       function->oVft == static_cast<SHORT>((7 + i) * sizeof(void*));
-    if (!ok_that(same)) std::printf("     slot %u is not %ls\n", i, kFocuserSlots[i].name);
+    ok(same, "slot " + std::to_string(i) + " is " + Show(kFocuserSlots[i].name));
   }
 }
 
 void CheckOneDispatchForBothInterfaces(IDispatch& focuser) {
   std::printf("one IDispatch for both interfaces\n");
   for (const PublishedId& published : kPublishedIds) {
-    const DISPID id = DispatchId(focuser, published.name);
-    if (!ok_that(id == published.id)) std::printf("     %ls is 0x%lX\n", published.name, id);
+    const Context context(Show(published.name));
+    ok_hr(published.id, DispatchId(focuser, published.name));
   }
   for (const wchar_t* name : kNewNames) {
-    const DISPID id = DispatchId(focuser, name);
-    if (!ok_that((id & 0xFFFF0000) == 0x60030000)) std::printf("     %ls is 0x%lX\n", name, id);
+    const Context context(Show(name));
+    ok_hr(0x60030000, DispatchId(focuser, name) & 0xFFFF0000);
   }
   ComPtr<IUnknown> identity;
   ComPtr<_Focuser> old;
@@ -179,44 +186,44 @@ void CheckOldVtable(IDispatch& dispatch) {
   LONG number = 0;
   double real = 0;
   ok_hr(S_OK, focuser->get_Absolute(&flag));
-  ok_that(flag == VARIANT_FALSE);
+  ok_eq(flag, VARIANT_FALSE);
   flag = VARIANT_TRUE;
   ok_hr(S_OK, focuser->get_IsMoving(&flag));
-  ok_that(flag == VARIANT_FALSE);
+  ok_eq(flag, VARIANT_FALSE);
   flag = VARIANT_TRUE;
   ok_hr(S_OK, focuser->get_Link(&flag));
-  ok_that(flag == VARIANT_FALSE);
+  ok_eq(flag, VARIANT_FALSE);
   ok_hr(static_cast<HRESULT>(0x800A000D), focuser->put_Link(VARIANT_TRUE));
   CheckErrorInfo(IID__Focuser,
                  L"Type mismatch: the setting \"LEDEnabled\" is not stored. Open the driver's "
                  L"setup dialog and press OK.");
   ok_hr(S_OK, focuser->get_MaxIncrement(&number));
-  ok_that(number == 1000);
+  ok_eq(number, 1000);
   number = 0;
   ok_hr(S_OK, focuser->get_MaxStep(&number));
-  ok_that(number == 1000);
+  ok_eq(number, 1000);
   ok_hr(kNotImplemented, focuser->get_Position(&number));
   CheckErrorInfo(IID__Focuser, L"Property Get Position is not implemented in this driver.");
   ok_hr(kNotImplemented, focuser->get_StepSize(&real));
   CheckErrorInfo(IID__Focuser, L"Property Get StepSize is not implemented in this driver.");
   flag = VARIANT_TRUE;
   ok_hr(S_OK, focuser->get_TempComp(&flag));
-  ok_that(flag == VARIANT_FALSE);
+  ok_eq(flag, VARIANT_FALSE);
   ok_hr(kNotImplemented, focuser->put_TempComp(VARIANT_TRUE));
   CheckErrorInfo(IID__Focuser, L"Property Let TempComp is not implemented in this driver.");
   flag = VARIANT_TRUE;
   ok_hr(S_OK, focuser->get_TempCompAvailable(&flag));
-  ok_that(flag == VARIANT_FALSE);
+  ok_eq(flag, VARIANT_FALSE);
   ok_hr(kNotImplemented, focuser->get_Temperature(&real));
   CheckErrorInfo(IID__Focuser, L"Property Get Temperature is not implemented in this driver.");
   ok_hr(S_OK, focuser->Halt());  // the one motor-off of this run's call log
   ok_hr(static_cast<HRESULT>(0x800A000D), focuser->Move(0));
 }
 
-void CheckText(HRESULT hr, const win::UniqueBstr& text, const wchar_t* expected) {
-  ok_hr(S_OK, hr);
-  if (!ok_that(WideText(text.get()) == expected))
-    std::printf("     got \"%ls\"\n", WideText(text.get()).c_str());
+void CheckText(HRESULT hr, const win::UniqueBstr& text, const wchar_t* expected,
+               std::source_location where = std::source_location::current()) {
+  ok_hr_at(where, S_OK, hr, "the call");
+  ok_eq_at(where, WideText(text.get()), expected, "the text");
 }
 
 void CheckNewVtable(IDispatch& dispatch) {
@@ -226,10 +233,10 @@ void CheckNewVtable(IDispatch& dispatch) {
   if (!focuser) return;
   SHORT version = 0;
   ok_hr(S_OK, focuser->get_InterfaceVersion(&version));
-  ok_that(version == 3);
+  ok_eq(version, 3);
   VARIANT_BOOL connected = VARIANT_TRUE;
   ok_hr(S_OK, focuser->get_Connected(&connected));
-  ok_that(connected == VARIANT_FALSE);
+  ok_eq(connected, VARIANT_FALSE);
   // Each put() frees the text before and hands out an empty one.
   win::UniqueBstr text;
   HRESULT hr = focuser->get_Name(text.put());
@@ -238,9 +245,12 @@ void CheckNewVtable(IDispatch& dispatch) {
   CheckText(hr, text, L"Pellanvord PEXTOR Focus Motor Controller");
   // The Halt of the _Focuser checks loaded the stand-in, and DriverInfo says so.
   hr = focuser->get_DriverInfo(text.put());
-  CheckText(hr, text, L"ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord (simulated controller)");
+  CheckText(hr, text,
+            (std::wstring(L"ASCOM PEXTOR Focuser Driver ") + kVersionW +
+             L" by Pellanvord (simulated controller)")
+                .c_str());
   hr = focuser->get_DriverVersion(text.put());
-  CheckText(hr, text, L"1.3");
+  CheckText(hr, text, kDriverVersionW);
 
   const win::UniqueBstr name(::SysAllocString(L"Park"));
   const win::UniqueBstr none(::SysAllocString(L""));
@@ -265,7 +275,7 @@ void CheckNewVtable(IDispatch& dispatch) {
   ok_hr(S_OK, focuser->Dispose());
   LONG maxStep = 0;
   ok_hr(S_OK, focuser->get_MaxStep(&maxStep));
-  ok_that(maxStep == 1000);
+  ok_eq(maxStep, 1000);
 }
 
 // Raw may be left out; Command may not, and nothing beyond Raw is taken.
@@ -282,7 +292,7 @@ void CheckOptionalRaw(IDispatch& focuser) {
       {L"CommandBlind", 0, DISP_E_BADPARAMCOUNT}, {L"CommandString", 3, DISP_E_BADPARAMCOUNT},
       {L"Action", 1, DISP_E_BADPARAMCOUNT},       {L"Dispose", 1, DISP_E_BADPARAMCOUNT}};
   for (const Case& c : cases) {
-    std::printf("  %ls with %d arguments\n", c.member, c.arguments);
+    const Context context(Show(c.member) + " with " + std::to_string(c.arguments) + " arguments");
     std::vector<VARIANT> arguments;
     if (c.arguments > 0) arguments.push_back(TextArgument(L":GR#"));
     for (int i = 1; i < c.arguments; ++i) arguments.push_back(BoolArgument(true));
@@ -318,7 +328,7 @@ void CheckEmptyList(IDispatch& list) {
     ok_hr(DISP_E_EXCEPTION, InvokeByName(list, L"Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD,
                                          {Int32Argument(index)}, &item, &info));
     ok_hr(static_cast<HRESULT>(0x800A0009), info.scode);
-    ok_that(WideText(info.bstrDescription) == L"Subscript out of range");
+    ok_eq(WideText(info.bstrDescription), L"Subscript out of range");
   }
   const ComPtr<IEnumVARIANT> walk = EnumeratorOf(list);
   if (!walk) return;
@@ -331,7 +341,7 @@ void CheckEmptyList(IDispatch& list) {
   ok_hr(S_FALSE, walk->Next(1, items, nullptr));
   ok_hr(E_INVALIDARG, walk->Next(2, items, nullptr));
   ok_hr(S_FALSE, walk->Next(2, items, &fetched));
-  ok_that(fetched == 0);
+  ok_eq(fetched, 0);
   ok_hr(S_FALSE, walk->Skip(1));
   ok_hr(S_OK, walk->Skip(0));
   ok_hr(S_OK, walk->Reset());
@@ -353,10 +363,10 @@ void CheckSupportedActions(IDispatch& focuser) {
   ok_hr(S_OK, list.QueryInterface(IID__StringList, &early));
   LONG count = -1;
   if (early) ok_hr(S_OK, early->get_Count(&count));
-  ok_that(count == 0);
+  ok_eq(count, 0);
   BSTR item = nullptr;
   if (early) ok_hr(static_cast<HRESULT>(0x800A0009), early->get_Item(0, &item));
-  ok_that(item == nullptr);
+  ok_eq(item, nullptr);
   if (early) ok_hr(E_POINTER, early->get_Count(nullptr));
 }
 
@@ -405,11 +415,11 @@ void CheckSecondApartment(IDispatch& focuser) {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
   }
-  ok_that(::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0);
+  ok_eq(::WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
   ok_hr(S_OK, state.unmarshal);
-  ok_that(state.version == 3);
-  ok_that(state.connected == VARIANT_FALSE);
-  ok_that(state.count == 0);
+  ok_eq(state.version, 3);
+  ok_eq(state.connected, VARIANT_FALSE);
+  ok_eq(state.count, 0);
   ok_hr(S_FALSE, state.enumerated);
 }
 

@@ -41,13 +41,12 @@ DWORD WINAPI SecondApartment::Main(void* self) {
   return 0;
 }
 
-void CheckRefused(const Outcome& outcome, const std::wstring& description) {
+void CheckRefused(const Outcome& outcome, const std::wstring& description,
+                  std::source_location where) {
   constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x8004040Bu);
-  ok_hr(DISP_E_EXCEPTION, outcome.hr);
-  ok_hr(kInvalidOperation, outcome.scode);
-  if (!ok_that(outcome.description == description)) {
-    std::printf("     got \"%ls\"\n", outcome.description.c_str());
-  }
+  ok_hr_at(where, DISP_E_EXCEPTION, outcome.hr, "the call");
+  ok_hr_at(where, kInvalidOperation, outcome.scode, "its error");
+  ok_eq_at(where, outcome.description, description, "its description");
 }
 
 }  // namespace pextor::test

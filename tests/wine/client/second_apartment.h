@@ -3,6 +3,7 @@
 #include <oaidl.h>
 
 #include <functional>
+#include <source_location>
 #include <string>
 
 #include "tests/support/focuser_com.h"
@@ -37,6 +38,7 @@ class SecondApartment {
 
 // The outcome of a call the driver refused with 0x8004040B (invalid operation) and that
 // description.
-void CheckRefused(const Outcome& outcome, const std::wstring& description);
+void CheckRefused(const Outcome& outcome, const std::wstring& description,
+                  std::source_location where = std::source_location::current());
 
 }  // namespace pextor::test

@@ -8,6 +8,7 @@
 
 #include "platform/windows/unique_handles.h"
 #include "second_apartment.h"
+#include "tests/support/build_version.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/test_report.h"
 
@@ -15,7 +16,6 @@ namespace pextor::test {
 
 namespace {
 
-constexpr wchar_t kDialogTitle[] = L"Pellanvord PEXTOR ASCOM Setup v1.3.0";
 // Set when the second apartment is done; the robot waits for it before it closes the dialog.
 constexpr wchar_t kDoneEvent[] = L"PextorSecondApartmentDone";
 constexpr wchar_t kLibrary[] = L"PellanvordPEXTOR_DLL.dll";
@@ -39,9 +39,9 @@ class ProfileKey {
     for (const wchar_t* name : kSettings) ::RegDeleteValueW(key_.get(), name);
   }
   void Write(const wchar_t* name, const std::wstring& text) {
-    ok_that(
-        ::RegSetValueExW(key_.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                         static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS);
+    ok_eq(::RegSetValueExW(key_.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
+          ERROR_SUCCESS);
   }
   std::wstring Read(const wchar_t* name) {
     wchar_t text[256] = {};
@@ -61,7 +61,7 @@ void ClearSettings() { ProfileKey().Clear(); }
 
 bool DialogIsOpen() {
   for (int i = 0; i < 500; ++i) {
-    const HWND dialog = ::FindWindowW(L"#32770", kDialogTitle);
+    const HWND dialog = ::FindWindowW(L"#32770", kSetupDialogTitleW);
     if (dialog != nullptr && ::IsWindowVisible(dialog)) return true;
     ::Sleep(20);
   }
@@ -127,8 +127,8 @@ void RunSpeedRoundTripChecks() {
   // The robot checks what the dialog shows and presses OK, which writes the field back.
   ok_hr(S_OK, CallByName(*focuser.Get(), L"SetupDialog", DISPATCH_METHOD).hr);
   const std::wstring stored = profile.Read(L"Speed");
-  if (!ok_that(stored == speed)) std::printf("     Speed stored as \"%ls\"\n", stored.c_str());
-  ok_that(profile.Read(L"LEDEnabled") == L" 1");
+  if (!ok_eq(stored, speed)) std::printf("     Speed stored as \"%ls\"\n", stored.c_str());
+  ok_eq(profile.Read(L"LEDEnabled"), L" 1");
 }
 
 void RunThreadExitChecks(int threads) {
@@ -139,11 +139,11 @@ void RunThreadExitChecks(int threads) {
     win::UniqueKernelHandle thread(
         ::CreateThread(nullptr, 0, &OpenSetupAndLeave, nullptr, 0, nullptr));
     if (!ok(static_cast<bool>(thread), "the client thread starts")) return;
-    ok_that(::WaitForSingleObject(thread.get(), 30000) == WAIT_OBJECT_0);
+    ok_eq(::WaitForSingleObject(thread.get(), 30000), WAIT_OBJECT_0);
     DWORD exitCode = 1;
     ok_that(::GetExitCodeThread(thread.get(), &exitCode) && exitCode == 0);
     thread.reset();
-    ok_that(::GetModuleHandleW(L"PEXTOR_ASCOM.dll") == nullptr);
+    ok_eq(::GetModuleHandleW(L"PEXTOR_ASCOM.dll"), nullptr);
     // The controller library stays: it is pinned for the life of the process.
     ok_that(::GetModuleHandleW(kLibrary) != nullptr);
   }

@@ -69,7 +69,7 @@ void RunSharedLibraryChecks() {
     ok_hr(S_OK, CallByName(*third.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
     third.Reset();
     ok_that(ComponentUnloads());
-    ok_that(::GetModuleHandleW(kLibrary) == library);
+    ok_eq(::GetModuleHandleW(kLibrary), library);
   }
   ok_that(::GetModuleHandleW(kLibrary) != nullptr);
 }

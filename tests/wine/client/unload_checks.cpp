@@ -30,7 +30,7 @@ void CheckObjectsHoldModule(CanUnloadNow canUnloadNow) {
     std::vector<ComPtr<IDispatch>> held(kHeldObjects);
     int created = 0;
     for (auto& object : held) created += SUCCEEDED(CreateFocuser(IID_IDispatch, &object));
-    ok_that(created == kHeldObjects);
+    ok_eq(created, kHeldObjects);
     ok_hr(S_FALSE, canUnloadNow());
     held.resize(1);
     ok_hr(S_FALSE, canUnloadNow());
@@ -42,7 +42,7 @@ void CheckObjectsHoldModule(CanUnloadNow canUnloadNow) {
     ComPtr<IDispatch> object;
     created += SUCCEEDED(CreateFocuser(IID_IDispatch, &object));
   }
-  ok_that(created == kPassingObjects);
+  ok_eq(created, kPassingObjects);
   ok_hr(S_OK, canUnloadNow());
   std::printf("%d objects created and released in %.2f s\n", kHeldObjects + kPassingObjects,
               SecondsSince(start));

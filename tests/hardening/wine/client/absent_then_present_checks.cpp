@@ -25,7 +25,7 @@ void RunAbsentThenPresentChecks() {
     const Outcome absent = CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)});
     ok_hr(DISP_E_EXCEPTION, absent.hr);
     ok_hr(static_cast<HRESULT>(0x80040401), absent.scode);
-    ok_that(absent.description == L"Property Let Link The PEXTOR is not connected.");
+    ok_eq(absent.description, L"Property Let Link The PEXTOR is not connected.");
     ok_that(!Linked(focuser));
 
     std::printf("connect again with the controller present\n");

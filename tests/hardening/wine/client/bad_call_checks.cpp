@@ -27,7 +27,7 @@ void CheckMoveArgumentsBeyond32Bits(IDispatch& focuser) {
       {"5000000000 as text", TextArgument(L"5000000000")},
   };
   for (const Case& c : cases) {
-    std::printf("Move with %s\n", c.what);
+    const Context context(std::string("Move with ") + c.what);
     ok_hr(DISP_E_OVERFLOW, CallByName(focuser, L"Move", DISPATCH_METHOD, {c.argument}).hr);
   }
   // Fits 32 bits but has no opposite: refused by the driver itself, before any setting is read.
@@ -89,7 +89,7 @@ void CheckNonFiniteArguments(IDispatch& focuser) {
       {"Connected = NaN", L"Connected", DISPATCH_PROPERTYPUT, DoubleArgument(nan)},
   };
   for (const Case& c : cases) {
-    std::printf("%s\n", c.what);
+    const Context context(c.what);
     const DISPID member = DispatchId(focuser, c.member);
     VARIANT argument = c.argument;
     DISPID named = DISPID_PROPERTYPUT;
@@ -97,7 +97,7 @@ void CheckNonFiniteArguments(IDispatch& focuser) {
     DISPPARAMS params{&argument, put ? &named : nullptr, 1, put ? 1u : 0u};
     UINT argumentError = 99;
     ok_hr(DISP_E_OVERFLOW, InvokeWith(focuser, member, c.flags, params, &argumentError));
-    ok_that(argumentError == 0);
+    ok_eq(argumentError, 0);
     // The same without an argument-error index.
     ok_hr(DISP_E_OVERFLOW, focuser.Invoke(member, IID_NULL, LOCALE_USER_DEFAULT, c.flags, &params,
                                           nullptr, nullptr, nullptr));
@@ -111,7 +111,7 @@ void CheckNonFiniteArguments(IDispatch& focuser) {
   UINT rawError = 99;
   ok_hr(DISP_E_OVERFLOW,
         InvokeWith(focuser, DispatchId(focuser, L"CommandBlind"), DISPATCH_METHOD, two, &rawError));
-  ok_that(rawError == 0);
+  ok_eq(rawError, 0);
   std::printf("CommandBlind(NaN) is not refused as a number\n");
   textAndRaw[1] = DoubleArgument(nan);
   DISPPARAMS textOnly{&textAndRaw[1], nullptr, 1, 0};
@@ -165,7 +165,7 @@ void CheckMalformedParameters(IDispatch& focuser) {
        {nullptr, nullptr, 1, 0}},
   };
   for (const Case& c : cases) {
-    std::printf("%s\n", c.what);
+    const Context context(c.what);
     const DISPID member = c.member ? DispatchId(focuser, c.member) : 0x7777;
     DISPPARAMS params = c.params;
     UINT argumentError = 0;
@@ -178,7 +178,7 @@ void CheckUnknownMembersAndInterfaces(IDispatch& focuser) {
   LPOLESTR unknown[] = {const_cast<LPOLESTR>(L"Focus")};
   DISPID id = 0;
   ok_hr(DISP_E_UNKNOWNNAME, focuser.GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_USER_DEFAULT, &id));
-  ok_that(id == DISPID_UNKNOWN);
+  ok_eq(id, DISPID_UNKNOWN);
   LPOLESTR known[] = {const_cast<LPOLESTR>(L"Move")};
   ok_hr(DISP_E_UNKNOWNINTERFACE,
         focuser.GetIDsOfNames(IID__Focuser, known, 1, LOCALE_USER_DEFAULT, &id));

@@ -1,7 +1,7 @@
 #pragma once
 
-// The checks of the hardening client, one function per mode; failures are counted by the
-// Wine client's check.h.
+// The checks of the hardening client, one function per mode; failures are counted by
+// tests/support/test_report.h.
 namespace pextor::test {
 
 // PEXTOR_SIM_PRESENT=0 for the first connect, unset for the second, in one object.

@@ -53,7 +53,7 @@ void RunLibraryHandleChecks(const wchar_t* library, int cycles) {
   const DWORD atEnd = HandleCount();
   std::printf("handles after %d cycles: %lu, after %d: %lu\n", kWarmUpCycles,
               static_cast<unsigned long>(afterWarmUp), cycles, static_cast<unsigned long>(atEnd));
-  ok_that(atEnd == afterWarmUp);
+  ok_eq(atEnd, afterWarmUp);
 }
 
 }  // namespace pextor::test

@@ -81,10 +81,10 @@ void RunMemoryChecks(int count, const wchar_t* componentPath, int leakEvery) {
   const auto canUnloadNow = reinterpret_cast<CanUnloadNow>(
       reinterpret_cast<void*>(::GetProcAddress(component.get(), "DllCanUnloadNow")));
   if (ok_that(canUnloadNow != nullptr)) {
-    ok_that(Cycle(kWarmUpObjects, 0) == 0);
+    ok_eq(Cycle(kWarmUpObjects, 0), 0);
     const SIZE_T warm = PrivateBytes();
     const DWORD start = ::GetTickCount();
-    ok_that(Cycle(count, leakEvery) == 0);
+    ok_eq(Cycle(count, leakEvery), 0);
     const DWORD elapsed = ::GetTickCount() - start;
     const SIZE_T end = PrivateBytes();
     const double growth = static_cast<double>(end) - static_cast<double>(warm);

@@ -81,17 +81,18 @@ void RunPlantedDependencyChecks(const wchar_t* dependencyFile) {
   } plantings[] = {{"the current folder", Place::CurrentFolder},
                    {"a PATH folder", Place::PathFolder}};
   for (const auto& planting : plantings) {
-    std::printf("Link = True, the dependency only in %s\n", planting.what);
+    const Context context(std::string("Link = True, the dependency only in ") + planting.what);
     const PlantedCopy planted(dependency, planting.place);
     const Outcome refused =
         CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)});
     std::printf("  %ls\n", refused.description.c_str());
     ok_hr(DISP_E_EXCEPTION, refused.hr);
     ok_hr(kDllLoadError, refused.scode);
-    ok_that(refused.description.rfind(
-                L"Error in loading DLL " + (stage / L"PellanvordPEXTOR_DLL.dll").wstring(), 0) ==
-            0);
-    ok_that(::GetModuleHandleW(dependency.filename().c_str()) == nullptr);
+    const std::wstring loadError =
+        L"Error in loading DLL " + (stage / L"PellanvordPEXTOR_DLL.dll").wstring();
+    ok(refused.description.rfind(loadError, 0) == 0,
+       "the description " + Show(refused.description) + " begins with " + Show(loadError));
+    ok_eq(::GetModuleHandleW(dependency.filename().c_str()), nullptr);
   }
 
   std::printf("Link = True, the dependency next to the library\n");
@@ -102,7 +103,7 @@ void RunPlantedDependencyChecks(const wchar_t* dependencyFile) {
     wchar_t path[MAX_PATH] = {};
     ::GetModuleFileNameW(loaded, path, MAX_PATH);
     std::printf("  loaded from %ls\n", path);
-    ok_that(Lower(fs::path(path).parent_path().wstring()) == Lower(stage.wstring()));
+    ok_eq(Lower(fs::path(path).parent_path().wstring()), Lower(stage.wstring()));
   }
   ok_hr(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
 }

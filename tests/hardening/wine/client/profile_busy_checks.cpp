@@ -49,7 +49,7 @@ class MutexHolder {
     const win::UniqueKernelHandle thread(started.hThread);
     process_.reset(started.hProcess);
     const HANDLE either[] = {held_.get(), process_.get()};
-    ok_that(::WaitForMultipleObjects(2, either, FALSE, kHolderStepMs) == WAIT_OBJECT_0);
+    ok_eq(::WaitForMultipleObjects(2, either, FALSE, kHolderStepMs), WAIT_OBJECT_0);
   }
   ~MutexHolder() {
     if (!process_) return;
@@ -83,7 +83,7 @@ void CheckBusyLink(IDispatch& focuser) {
               static_cast<unsigned long>(::GetTickCount() - start), busy.description.c_str());
   ok_hr(DISP_E_EXCEPTION, busy.hr);
   ok_hr(kProfileBusy, busy.scode);
-  ok_that(busy.description == kBusyText);
+  ok_eq(busy.description, kBusyText);
 }
 
 // Link as read late-bound; 1 when it cannot be read.
@@ -107,14 +107,14 @@ void RunProfileBusyChecks() {
       const std::wstring description = TakeErrorDescription();
       std::printf("  creation failed after %lu ms: %ls\n",
                   static_cast<unsigned long>(::GetTickCount() - start), description.c_str());
-      ok_that(description == kBusyText);
+      ok_eq(description, kBusyText);
       CheckBusyLink(focuser);
-      ok_that(LinkOf(focuser) == VARIANT_FALSE);
+      ok_eq(LinkOf(focuser), VARIANT_FALSE);
 
       std::printf("the holder lets go\n");
       ok_that(holder.Release());
       ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
-      ok_that(LinkOf(focuser) == VARIANT_TRUE);
+      ok_eq(LinkOf(focuser), VARIANT_TRUE);
       ok_hr(S_OK, CreateFocuser(IID_IDispatch, &second));
     }
     {
@@ -122,7 +122,7 @@ void RunProfileBusyChecks() {
       MutexHolder holder(true);
       ok_that(holder.Release());
       ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(false)}).hr);
-      ok_that(LinkOf(focuser) == VARIANT_FALSE);
+      ok_eq(LinkOf(focuser), VARIANT_FALSE);
     }
   });
 }

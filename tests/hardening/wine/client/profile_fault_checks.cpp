@@ -30,22 +30,22 @@ bool StartsWith(const std::wstring& text, const std::wstring& start) {
 class KeyAccess {
  public:
   explicit KeyAccess(const wchar_t* sddl) {
-    if (!ok_that(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0,
-                                 READ_CONTROL | WRITE_DAC | KEY_WOW64_32KEY,
-                                 key_.put()) == ERROR_SUCCESS)) {
+    if (!ok_eq(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0,
+                               READ_CONTROL | WRITE_DAC | KEY_WOW64_32KEY, key_.put()),
+               ERROR_SUCCESS)) {
       return;
     }
     DWORD size = 0;
     ::RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, nullptr, &size);
     previous_.resize(size);
-    ok_that(::RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, previous_.data(), &size) ==
-            ERROR_SUCCESS);
+    ok_eq(::RegGetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, previous_.data(), &size),
+          ERROR_SUCCESS);
     ok_that(SetKeyAccess(key_.get(), sddl));
   }
   ~KeyAccess() {
     if (!key_) return;
-    ok_that(::RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, previous_.data()) ==
-            ERROR_SUCCESS);
+    ok_eq(::RegSetKeySecurity(key_.get(), DACL_SECURITY_INFORMATION, previous_.data()),
+          ERROR_SUCCESS);
   }
   KeyAccess(const KeyAccess&) = delete;
   KeyAccess& operator=(const KeyAccess&) = delete;
@@ -60,18 +60,20 @@ class RawSetting {
  public:
   RawSetting(const wchar_t* name, DWORD type, const void* data, DWORD bytes, const wchar_t* text)
       : name_(name), text_(text) {
-    if (!ok_that(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
-                                 key_.put()) == ERROR_SUCCESS)) {
+    if (!ok_eq(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDriverKey, 0, KEY_SET_VALUE | KEY_WOW64_32KEY,
+                               key_.put()),
+               ERROR_SUCCESS)) {
       return;
     }
-    ok_that(::RegSetValueExW(key_.get(), name_, 0, type, static_cast<const BYTE*>(data), bytes) ==
-            ERROR_SUCCESS);
+    ok_eq(::RegSetValueExW(key_.get(), name_, 0, type, static_cast<const BYTE*>(data), bytes),
+          ERROR_SUCCESS);
   }
   ~RawSetting() {
     if (!key_) return;
     const auto bytes = static_cast<DWORD>((text_.size() + 1) * sizeof(wchar_t));
-    ok_that(::RegSetValueExW(key_.get(), name_, 0, REG_SZ,
-                             reinterpret_cast<const BYTE*>(text_.c_str()), bytes) == ERROR_SUCCESS);
+    ok_eq(::RegSetValueExW(key_.get(), name_, 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(text_.c_str()), bytes),
+          ERROR_SUCCESS);
   }
   RawSetting(const RawSetting&) = delete;
   RawSetting& operator=(const RawSetting&) = delete;
@@ -112,14 +114,16 @@ void CheckReadFailuresFailTheMember(IDispatch& focuser) {
     const Case cases[] = {{L"Link", BoolArgument(true), L"LEDEnabled"},
                           {L"Move", Int32Argument(100), L"Reversed"}};
     for (const Case& c : cases) {
+      const Context context(Show(c.member));
       const WORD flags = c.member == std::wstring(L"Link") ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD;
       const Outcome failed = CallByName(focuser, c.member, flags, {c.argument});
       ok_hr(DISP_E_EXCEPTION, failed.hr);
       ok_hr(kAccessDenied, failed.scode);
       std::printf("  %ls: %ls\n", c.member, failed.description.c_str());
-      ok_that(StartsWith(failed.description, L"Profile store: cannot read \"" +
-                                                 std::wstring(c.setting) +
-                                                 L"\" under Focuser Drivers\\PEXTOR.Focuser: "));
+      const std::wstring refusal = L"Profile store: cannot read \"" + std::wstring(c.setting) +
+                                   L"\" under Focuser Drivers\\PEXTOR.Focuser: ";
+      ok(StartsWith(failed.description, refusal),
+         "the description " + Show(failed.description) + " begins with " + Show(refusal));
     }
   }
   {
@@ -137,8 +141,9 @@ void CheckReadFailuresFailTheMember(IDispatch& focuser) {
   // A text ends at its first null, as the platform reads it.
   const std::wstring withNulls[] = {std::wstring(L" 1\0\0", 4), std::wstring(L" 0\0 7", 5)};
   for (const std::wstring& stored : withNulls) {
-    std::printf("Link with \"LEDEnabled\" stored as \"%ls\" and %zu characters after a null\n",
-                stored.c_str(), stored.size() - std::wcslen(stored.c_str()) - 1);
+    const Context context("Link with \"LEDEnabled\" stored as " + Show(stored.c_str()) + " and " +
+                          std::to_string(stored.size() - std::wcslen(stored.c_str()) - 1) +
+                          " characters after a null");
     const RawSetting text(L"LEDEnabled", REG_SZ, stored.data(),
                           static_cast<DWORD>((stored.size() + 1) * sizeof(wchar_t)), L" 1");
     ok_hr(S_OK, CallByName(focuser, L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);

@@ -82,8 +82,9 @@ void PrintDifference(const Snapshot& expected, const Snapshot& actual) {
 class ReadOnlyKey {
  public:
   explicit ReadOnlyKey(const std::wstring& path) : path_(path) {
-    if (!ok_that(::RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                   nullptr, key_.put(), nullptr) == ERROR_SUCCESS)) {
+    if (!ok_eq(::RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, key_.put(), nullptr),
+               ERROR_SUCCESS)) {
       return;
     }
     ok_that(SetKeyAccess(key_.get(), L"D:P(A;;KR;;;WD)"));
@@ -92,7 +93,7 @@ class ReadOnlyKey {
     if (!key_) return;
     ok_that(SetKeyAccess(key_.get(), L"D:P(A;;KA;;;WD)"));
     key_.reset();  // no handle of ours left open on the tree it deletes
-    ok_that(::RegDeleteTreeW(HKEY_CLASSES_ROOT, path_.c_str()) == ERROR_SUCCESS);
+    ok_eq(::RegDeleteTreeW(HKEY_CLASSES_ROOT, path_.c_str()), ERROR_SUCCESS);
   }
   ReadOnlyKey(const ReadOnlyKey&) = delete;
   ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
@@ -119,14 +120,15 @@ void RunRegistrationChecks(const wchar_t* componentPath) {
   // which is there before the call (as the unwritable key's parent).
   const std::wstring lockedKeys[] = {kInterface, std::wstring(kClsid) + L"\\Version"};
   for (const std::wstring& locked : lockedKeys) {
-    std::printf("register with HKEY_CLASSES_ROOT\\%ls read-only\n", locked.c_str());
+    const Context context("register with HKEY_CLASSES_ROOT\\" + Show(locked) + " read-only");
     const ReadOnlyKey readOnly(locked);
     const Snapshot before = ComponentRegistry();
     ok_hr(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), registerServer());
     const std::wstring description = TakeErrorDescription();
     std::printf("  %ls\n", description.c_str());
-    ok_that(description.rfind(L"Registration: cannot write HKEY_CLASSES_ROOT\\" + locked + L": ",
-                              0) == 0);
+    const std::wstring refusal = L"Registration: cannot write HKEY_CLASSES_ROOT\\" + locked + L": ";
+    ok(description.rfind(refusal, 0) == 0,
+       "the description " + Show(description) + " begins with " + Show(refusal));
     const Snapshot after = ComponentRegistry();
     if (!ok_that(after == before)) PrintDifference(before, after);
   }
