@@ -6,6 +6,7 @@
 #include "class_factory.h"
 #include "pextor_h.h"
 #include "process_controller.h"
+#include "process_log.h"
 
 namespace pextor::component {
 
@@ -57,6 +58,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     // just ask), and a library freed then would lose the controller's state while the next
     // object would find the component still loaded.
     pc::FreeProcessController();
+    pc::FreeProcessDiagnosticLog();
 #ifdef __GLIBCXX__
     // The statically linked C++ runtime never frees that pool itself; a client that lets
     // COM unload and load the component again would lose it at every unload.
