@@ -46,9 +46,12 @@ idl_id() { idl_ids | awk -v name="$1" '$1 == name { print $2 }'; }
 CLSID=$(idl_id Focuser)
 IID=$(idl_id _Focuser)
 IID_V3=$(idl_id _FocuserV3)
+IID_V4=$(idl_id _FocuserV4)
 IID_STRING_LIST=$(idl_id _StringList)
+IID_STATE=$(idl_id _StateValueCollection)
+IID_STATE_VALUE=$(idl_id _StateValue)
 LIBID=$(idl_id PEXTOR)
-readonly CLSID IID IID_V3 IID_STRING_LIST LIBID
+readonly CLSID IID IID_V3 IID_V4 IID_STRING_LIST IID_STATE IID_STATE_VALUE LIBID
 
 # The driver's ASCOM profile lives in the 32-bit registry view.
 readonly PROFILE_KEY='HKLM\SOFTWARE\ASCOM\Focuser Drivers\PEXTOR.Focuser'
@@ -58,6 +61,8 @@ profile_key_of() {
   else echo "$PROFILE_KEY"; fi
 }
 readonly SETTING_NAMES='Speed Reversed PWMFreq LEDEnabled'
+# The options beside them: absent in all but the runs that set them.
+readonly OPTION_NAMES='AsynchronousMove DiagnosticLog LongestMove'
 # What a confirmed setup dialog leaves behind.
 readonly SETTINGS_AFTER_OK=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 1')
 
@@ -65,7 +70,7 @@ readonly SETTINGS_AFTER_OK=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 
 # stderr on the pipe the installer test waited for ever on a Wine process holding it open.
 wreg() { "$PEXTOR_WINE" reg "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 
-# The four settings cleared, then each Name=Value given written as REG_SZ.
+# The four settings and the options cleared, then each Name=Value given written as REG_SZ.
 store_settings() {
   clear_settings
   write_settings "$@"
@@ -73,6 +78,13 @@ store_settings() {
 clear_settings() {
   local name
   for name in $SETTING_NAMES; do
+    "$PEXTOR_WINE" reg delete "$PROFILE_KEY" /v "$name" /f /reg:32 </dev/null >/dev/null 2>&1 || true
+  done
+  # Options are rarely there: one query finds those that are.
+  local stored
+  stored=$(wreg query "$PROFILE_KEY" /reg:32 | awk '{ print $1 }')
+  for name in $OPTION_NAMES; do
+    grep -qx "$name" <<<"$stored" || continue
     "$PEXTOR_WINE" reg delete "$PROFILE_KEY" /v "$name" /f /reg:32 </dev/null >/dev/null 2>&1 || true
   done
 }
