@@ -26,7 +26,7 @@ class MotorGate {
   class Pass {
    public:
     ~Pass() { Leave(); }
-    Pass(Pass&& other) noexcept : gate_(other.gate_) { other.gate_ = nullptr; }
+    Pass(Pass&& other) noexcept : gate_(other.gate_), held_(other.held_) { other.gate_ = nullptr; }
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
     Pass& operator=(Pass&&) = delete;
@@ -36,8 +36,9 @@ class MotorGate {
 
    private:
     friend class MotorGate;
-    explicit Pass(MotorGate& gate) noexcept : gate_(&gate) {}
+    Pass(MotorGate& gate, int held) noexcept : gate_(&gate), held_(held) {}
     MotorGate* gate_;
+    int held_;  // what it added to the gate's state
   };
 
   constexpr MotorGate() noexcept = default;
@@ -46,14 +47,21 @@ class MotorGate {
 
   // Enters the gate for activity, or raises the refusal of memberText (e.g. "Method Move"),
   // which names the activity in progress.
+  // A Move is also refused while a connect is in progress on another thread.
   [[nodiscard]] Pass Enter(Activity activity, std::string_view memberText);
+  // Held by a connect, which is refused while a Move is in progress; any number of connects
+  // may be in progress at once, also while the setup dialog is open.
+  [[nodiscard]] Pass EnterConnect(std::string_view memberText);
   Activity Current() const noexcept;
 
   // The gate of this process, shared by every Focuser that is not handed another one.
   static MotorGate& OfProcess() noexcept;
 
  private:
-  std::atomic<Activity> activity_{Activity::None};
+  // The activity in the low bits, the number of connects in progress above them.
+  static constexpr int kActivityBits = 3;
+  static constexpr int kOneConnect = 4;
+  std::atomic<int> state_{0};
 };
 
 }  // namespace pextor

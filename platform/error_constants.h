@@ -55,6 +55,7 @@ inline constexpr std::string_view MsgProfileBusyEnd = " s. Try again later.";
 inline constexpr std::string_view MsgRefusedWhile = " is refused while ";
 inline constexpr std::string_view MsgMoveInProgress = "a Move is in progress";
 inline constexpr std::string_view MsgSetupDialogOpen = "the setup dialog is open";
+inline constexpr std::string_view MsgConnectInProgress = "a connect is in progress";
 
 inline ErrorRecord MakeError(std::int32_t number, std::string description) {
   return ErrorRecord(number, std::string(ErrSource), std::move(description));

@@ -151,7 +151,7 @@ TEST_F(DriverTest, ConnectClearsTheMovingFlag) {
   Focuser& f = Made();
   ports.profile["AsynchronousMove"] = " 1";
   f.Move(10);
-  ports.delay->RunArmedStop();
+  ports.stops.RunLast();
   // A connect after the move (not during it: that is refused) starts from not moving.
   f.Link(kTrue16);
   EXPECT_EQ(f.IsMoving(), kFalse16);

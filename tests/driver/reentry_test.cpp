@@ -324,6 +324,71 @@ TEST(MotorGateThreads, NeverTwoHoldersAtOnce) {
   EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
 }
 
+// A connect resets the controller: it never runs while a Move holds the gate, and no Move
+// starts while one runs; several connects, or a connect and the dialog, may overlap.
+TEST(MotorGateThreads, ConnectsAndMovesNeverOverlap) {
+  constexpr int kRounds = 4000;
+  MotorGate gate;
+  std::atomic<int> moves{0};
+  std::atomic<int> connects{0};
+  std::atomic<int> overlaps{0};
+  std::atomic<int> movesEntered{0};
+  std::atomic<int> connectsEntered{0};
+  const auto mover = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      try {
+        const MotorGate::Pass pass = gate.Enter(MotorGate::Activity::Move, "Method Move");
+        ++moves;
+        if (connects != 0) ++overlaps;
+        std::this_thread::yield();
+        --moves;
+        ++movesEntered;
+      } catch (const ErrorRecord&) {
+      }
+    }
+  };
+  const auto connector = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      try {
+        const MotorGate::Pass pass = gate.EnterConnect("Property Let Link");
+        ++connects;
+        if (moves != 0) ++overlaps;
+        std::this_thread::yield();
+        --connects;
+        ++connectsEntered;
+      } catch (const ErrorRecord&) {
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.emplace_back(mover);
+  threads.emplace_back(mover);
+  threads.emplace_back(connector);
+  threads.emplace_back(connector);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_GT(movesEntered, 0);
+  EXPECT_GT(connectsEntered, 0);
+  EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
+  const MotorGate::Pass dialog = gate.Enter(MotorGate::Activity::SetupDialog, "Method SetupDialog");
+  const MotorGate::Pass first = gate.EnterConnect("Property Let Link");
+  const MotorGate::Pass second = gate.EnterConnect("Property Let Connected");
+  EXPECT_EQ(gate.Current(), MotorGate::Activity::SetupDialog);
+}
+
+TEST(MotorGate, AMoveIsRefusedWhileAConnectRuns) {
+  MotorGate gate;
+  {
+    const MotorGate::Pass connecting = gate.EnterConnect("Property Let Link");
+    EXPECT_EQ(
+        ErrorOf([&] { (void)gate.Enter(MotorGate::Activity::Move, "Method Move"); }).Description(),
+        "Method Move is refused while a connect is in progress.");
+  }
+  const MotorGate::Pass moving = gate.Enter(MotorGate::Activity::Move, "Method Move");
+  EXPECT_EQ(ErrorOf([&] { (void)gate.EnterConnect("Property Let Connected"); }).Description(),
+            "Property Let Connected is refused while a Move is in progress.");
+}
+
 TEST(MotorGateOfProcess, FocusersWithoutAGateOfTheirOwnShareTheProcesssOne) {
   FakePorts first;
   FakePorts second;

@@ -5,13 +5,14 @@
 
 namespace pextor::test {
 
-class FakeDelay::Stop final : public MotorStop {
+class ArmedStops::Stop final : public MotorStop {
  public:
-  Stop(FakeDelay& owner, std::function<void()> stop) : owner_(owner), stop_(std::move(stop)) {}
+  Stop(FakeWorld& world, std::function<void()> duringWait, std::function<void()> stop)
+      : world_(world), duringWait_(std::move(duringWait)), stop_(std::move(stop)) {}
 
   void WaitServingMessages() override {
-    if (owner_.duringWait) owner_.duringWait();
-    owner_.world_.faults.RaiseFor(kDriverUtilCalls, "WaitServingMessages");
+    if (duringWait_) duringWait_();
+    world_.faults.RaiseFor(kDriverUtilCalls, "WaitServingMessages");
     Run();
   }
 
@@ -32,20 +33,21 @@ class FakeDelay::Stop final : public MotorStop {
 
  private:
   enum class State { Armed, Ran, Cancelled };
-  FakeDelay& owner_;
+  FakeWorld& world_;
+  std::function<void()> duringWait_;
   std::function<void()> stop_;
   State state_ = State::Armed;
 };
+
+bool ArmedStops::RunLast() { return last_ && last_->Run(); }
+bool ArmedStops::LastArmed() const { return last_ && last_->Armed(); }
 
 std::shared_ptr<MotorStop> FakeDelay::ArmStop(std::int32_t milliseconds,
                                               std::function<void()> stop) {
   world_.faults.RaiseFor(kDriverUtilCalls, "ArmStop");
   world_.log.push_back("ArmStop " + std::to_string(milliseconds));
-  last_ = std::make_shared<Stop>(*this, std::move(stop));
-  return last_;
+  stops_.last_ = std::make_shared<ArmedStops::Stop>(world_, duringWait, std::move(stop));
+  return stops_.last_;
 }
-
-bool FakeDelay::RunArmedStop() { return last_ && last_->Run(); }
-bool FakeDelay::StopArmed() const { return last_ && last_->Armed(); }
 
 }  // namespace pextor::test
