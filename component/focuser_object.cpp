@@ -68,7 +68,11 @@ HRESULT FocuserObject::Call(REFIID iid, std::string_view member, Body&& body, Sh
     try {
       body();
     } catch (const ErrorRecord& raised) {
-      failure.emplace(raised);
+      try {
+        failure.emplace(raised);
+      } catch (...) {
+        // Without a copy the line shows the HRESULT alone; the call keeps its own error.
+      }
       throw;
     }
   });
