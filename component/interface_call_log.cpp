@@ -6,21 +6,26 @@
 #include "process_log.h"
 #include "product_identity.h"
 #include "settings/settings.h"
-#include "settings/stored_setting.h"
+#include "platform/user_locale.h"
+#include "platform/windows/wide_text.h"
 
 namespace pextor::component {
 
 namespace dt = diagnostics;
 
-InterfaceCallLog::InterfaceCallLog() : log_(ProcessDiagnosticLog()) {
-  options_.ProfileDeviceType(ProductIdentity::DeviceType);
-}
+InterfaceCallLog::InterfaceCallLog()
+    : option_(std::string(ProductIdentity::DeviceType) + " Drivers\\" +
+                  std::string(ProductIdentity::DriverID),
+              settings::OptionDiagnosticLog),
+      decimalSeparator_(UserDecimalSeparator()),
+      log_(ProcessDiagnosticLog()) {}
 
 bool InterfaceCallLog::Decide() noexcept {
   bool on = false;
   try {
-    on = settings::ReadOptionInt(options_, ProductIdentity::DriverID, settings::OptionDiagnosticLog,
-                                 0) == 1;
+    const std::string text = win::ToUtf8(option_.Read());
+    const settings::SettingNumber number = settings::ConvertSetting(text, decimalSeparator_);
+    on = number.fault == settings::NumberFault::None && number.value == 1;
   } catch (...) {
     // An option that cannot be read is off: the log never fails a call.
   }

@@ -2,11 +2,12 @@
 #include <windows.h>
 
 #include <chrono>
+#include <string>
 #include <string_view>
 
 #include "platform/diagnostic_log.h"
 #include "platform/error_record.h"
-#include "platform/windows/registry_profile_store.h"
+#include "platform/windows/option_reader.h"
 
 namespace pextor::component {
 
@@ -17,9 +18,9 @@ class InterfaceCallLog {
   // Writes to the process's log. Throws std::bad_alloc.
   InterfaceCallLog();
 
-  // Reads the option without waiting for the profile's mutex (1 = on; absent, any other
-  // value or a failed read = off), throws the log's switch for the calls that follow, and
-  // answers it.
+  // Reads the option, cheaply and without waiting for the profile's mutex (its text through
+  // the settings' conversion: 1 = on; absent, any other value or a failed read = off),
+  // throws the log's switch for the calls that follow, and answers it.
   bool Decide() noexcept;
 
   // One call's line: member, arguments, then the result's text when hr succeeded, else the
@@ -29,7 +30,8 @@ class InterfaceCallLog {
              std::chrono::nanoseconds took) noexcept;
 
  private:
-  RegistryProfileStore options_{RegistryProfileStore::ReadLocking::None};
+  win::OptionReader option_;
+  std::string decimalSeparator_;  // the user's, as the object found it
   DiagnosticLog& log_;
 };
 

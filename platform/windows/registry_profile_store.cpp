@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <vector>
 
 #include "platform/error_constants.h"
@@ -72,8 +71,7 @@ std::string RegistryProfileStore::ProfileRead(std::string_view driverId, std::st
   const std::string whatFailed =
       "Profile store: cannot read \"" + std::string(name) + "\" under " + driverKey;
   const std::wstring wideName = win::ToWide(name);
-  std::optional<win::ProfileMutexLock> lock;
-  if (readLocking_ == ReadLocking::ProfileMutex) lock.emplace();
+  win::ProfileMutexLock lock;
 
   win::UniqueKey key;
   LSTATUS status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, FullPath(driverKey).c_str(), 0,

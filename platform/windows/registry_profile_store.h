@@ -12,12 +12,6 @@ namespace pextor {
 // Settings are REG_SZ named values; the driver key's default value is its description.
 class RegistryProfileStore : public ProfileStore {
  public:
-  // Whether a read waits for the profile's mutex. One value is read atomically either way;
-  // a reader that must never wait (a switch read at every call) reads without it.
-  enum class ReadLocking { ProfileMutex, None };
-  explicit RegistryProfileStore(ReadLocking readLocking = ReadLocking::ProfileMutex) noexcept
-      : readLocking_(readLocking) {}
-
   void ProfileDeviceType(std::string_view deviceType) override;
   void ProfileRegister(std::string_view driverId, std::string_view description) override;
   // An absent key or value reads as empty text.
@@ -32,7 +26,6 @@ class RegistryProfileStore : public ProfileStore {
   // messages name it.
   std::string DriverKey(std::string_view driverId, std::string_view subKey) const;
 
-  ReadLocking readLocking_;
   std::string deviceType_;
 };
 
