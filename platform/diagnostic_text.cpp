@@ -64,7 +64,15 @@ std::string Shown(double x) { return Formatted("%.15g", x); }
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
-  quoted += text;
+  if (text.size() <= kLongestQuote) {
+    quoted += text;
+  } else {
+    // Cut before a character, not inside one.
+    std::size_t cut = kLongestQuote;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    quoted += text.substr(0, cut);
+    quoted += "...";
+  }
   quoted += '"';
   return quoted;
 }

@@ -38,6 +38,8 @@ std::string Shown(Number n) {
   return std::to_string(n);
 }
 std::string Shown(double x);
+// A text longer than kLongestQuote bytes is cut there (before a character) and ends in "...".
+inline constexpr std::size_t kLongestQuote = 64;
 std::string Quoted(std::string_view text);
 // The texts joined by ", ".
 template <typename... Texts>

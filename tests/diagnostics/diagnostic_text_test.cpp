@@ -63,6 +63,16 @@ TEST(DiagnosticTextTest, JoinsArgumentsAndShowsNumbersAndTexts) {
   EXPECT_EQ(dt::Shown(0.25), "0.25");
 }
 
+// A client's text of millions of characters must not make millions of bytes a line.
+TEST(DiagnosticTextTest, QuotesAtMost64BytesOfATextAndNeverHalfACharacter) {
+  const std::string exact(64, 'x');
+  EXPECT_EQ(dt::Quoted(exact), "\"" + exact + "\"");
+  EXPECT_EQ(dt::Quoted(std::string(5000000, 'x')), "\"" + exact + "...\"");
+  // An e-acute (two bytes) across the cut at 64 is left out whole.
+  const std::string accented = std::string(63, 'x') + "\xC3\xA9" + "yz";
+  EXPECT_EQ(dt::Quoted(accented), "\"" + std::string(63, 'x') + "...\"");
+}
+
 }  // namespace
 
 }  // namespace pextor::test
