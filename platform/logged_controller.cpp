@@ -50,6 +50,10 @@ void LoggedController::Require(std::initializer_list<EntryPoint> sequence) {
   inner_->Require(sequence);
 }
 
+bool LoggedController::IsSimulated() const { return inner_->IsSimulated(); }
+
+void LoggedController::RunAlone(const std::function<void()>& calls) { inner_->RunAlone(calls); }
+
 std::int32_t LoggedController::PEXTOR_Open() {
   std::int32_t opened = 0;
   Logged("PEXTOR_Open", std::nullopt, [&] {

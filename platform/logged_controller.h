@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -13,13 +14,17 @@ namespace pextor {
 // on: the entry point, its argument, its result or error, its time. The line is made after
 // the call, so a stop at the motor's deadline sends its command first; whether to write is
 // the log's switch, so nothing here reads a setting. Require sends nothing and is not
-// written. Errors pass through unchanged.
+// written, nor are IsSimulated and RunAlone, which call nothing of their own. Errors pass
+// through unchanged.
 class LoggedController final : public Controller {
  public:
   LoggedController(std::unique_ptr<Controller> inner, DiagnosticLog& log)
       : inner_(std::move(inner)), log_(log) {}
 
   void Require(std::initializer_list<EntryPoint> sequence) override;
+  bool IsSimulated() const override;
+  // The inner controller's: calls made through this one inside still keep others out.
+  void RunAlone(const std::function<void()>& calls) override;
   std::int32_t PEXTOR_Open() override;
   void PEXTOR_Reset() override;
   void PEXTOR_Close() override;

@@ -38,7 +38,9 @@ class RecordingLog final : public DiagnosticLog {
 struct LoggedControllerTest : ::testing::Test {
   FakeWorld world;
   RecordingLog log{world};
-  LoggedController controller{std::make_unique<FakeController>(world), log};
+  std::unique_ptr<FakeController> made = std::make_unique<FakeController>(world);
+  FakeController& inner = *made;
+  LoggedController controller{std::move(made), log};
 
   void OneOfEach() {
     controller.Require({Controller::EntryPoint::Open, Controller::EntryPoint::FocuserSpeed});
@@ -79,6 +81,14 @@ TEST_F(LoggedControllerTest, WritesAFailedCallsErrorAndPassesTheSameErrorOn) {
   EXPECT_EQ(
       log.lines,
       (std::vector<std::string>{"controller PEXTOR_LEDRed -> error 53 File not found: x.dll"}));
+}
+
+TEST_F(LoggedControllerTest, TellsTheSimulatorAsItsControllerDoesAndWritesNoLineForIt) {
+  log.Switch(true);
+  EXPECT_FALSE(controller.IsSimulated());
+  inner.simulated = true;
+  EXPECT_TRUE(controller.IsSimulated());
+  EXPECT_TRUE(log.lines.empty());
 }
 
 }  // namespace
