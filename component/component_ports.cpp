@@ -2,7 +2,9 @@
 
 #include "component_identity.h"
 #include "module.h"
+#include "platform/logged_controller.h"
 #include "process_controller.h"
+#include "process_log.h"
 #include "setup/win32/setup_dialog_runner.h"
 
 namespace pextor::component {
@@ -21,7 +23,9 @@ std::unique_ptr<ProfileStore> ComponentPorts::CreateProfileStore() {
 }
 
 std::unique_ptr<Controller> ComponentPorts::CreateController() {
-  return ShareProcessController([this] { return windows_.CreateController(); });
+  return std::make_unique<LoggedController>(
+      ShareProcessController([this] { return windows_.CreateController(); }),
+      ProcessDiagnosticLog());
 }
 
 SetupDialogResult ComponentSetupDialog::ShowSetupDialog(std::string_view driverId) {

@@ -9,7 +9,8 @@
 namespace pextor::component {
 
 // The ports a Focuser of this component is built from: the Windows ones, found next to
-// the component file, with the process's one controller-library binding.
+// the component file, with the process's one controller-library binding, whose calls go to
+// the process's diagnostic log.
 class ComponentPorts final : public DriverPorts {
  public:
   ComponentPorts();

@@ -2,18 +2,23 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <string_view>
+
 #include "component_ports.h"
 #include "driver/focuser.h"
 #include "dual_object.h"
+#include "interface_call_log.h"
 #include "pextor_h.h"
 
 namespace pextor::component {
 
-// The COM face of one pextor::Focuser: the dual interface _FocuserV3, which begins with the
-// published _Focuser. Its one IDispatch is driven by _FocuserV3's type information, so every
-// name of both interfaces resolves, with _Focuser's DISPIDs. Adapter only: every member hands
-// the call to the core, and what the core throws becomes the call's HRESULT and error info.
-class FocuserObject final : public DualObject<_FocuserV3> {
+// The COM face of one pextor::Focuser: the dual interface _FocuserV4, which begins with
+// _FocuserV3 and that with the published _Focuser. Its one IDispatch is driven by
+// _FocuserV4's type information, so every name of the three interfaces resolves, with
+// _Focuser's DISPIDs. Adapter only: every member hands the call to the core, and what the
+// core throws becomes the call's HRESULT and error info; while the diagnostic log is on,
+// each call is written to it.
+class FocuserObject final : public DualObject<_FocuserV4> {
  public:
   // Builds the object (and with it the core, which registers the driver in the profile)
   // and hands out its iid interface.
@@ -51,26 +56,42 @@ class FocuserObject final : public DualObject<_FocuserV3> {
   STDMETHODIMP CommandString(BSTR Command, VARIANT_BOOL Raw, BSTR* pVal) override;
   STDMETHODIMP Dispose() override;
 
+  // _FocuserV4, in slot order
+  STDMETHODIMP Connect() override;
+  STDMETHODIMP Disconnect() override;
+  STDMETHODIMP get_Connecting(VARIANT_BOOL* pVal) override;
+  STDMETHODIMP get_DeviceState(IDispatch** pVal) override;
+
  private:
   FocuserObject();
   ~FocuserObject() override = default;
 
-  // Stores what read() returns in *out; E_POINTER for a null out. iid: the interface that
-  // declares the member, named in the error info.
-  template <typename Out, typename Read>
-  HRESULT Get(Out* out, Read&& read, REFIID iid = IID__Focuser) noexcept;
-  template <typename Body>
-  HRESULT Run(Body&& body, REFIID iid = IID__Focuser) noexcept;
-  // The same for the members _FocuserV3 adds.
-  template <typename Out, typename Read>
-  HRESULT GetV3(Out* out, Read&& read) noexcept;
-  template <typename Body>
-  HRESULT RunV3(Body&& body) noexcept;
+  // The one wrapper of every member: body inside HResultOf, its failure raised for iid, and
+  // while the diagnostic log is on the call's line: member, the arguments args, the result
+  // as shown() gives it, the time.
+  template <typename Body, typename Show, typename... Args>
+  HRESULT Call(REFIID iid, std::string_view member, Body&& body, Show&& show,
+               const Args&... args) noexcept;
+  // Stores what read() returns in *out; E_POINTER for a null out.
+  template <typename Out, typename Read, typename... Args>
+  HRESULT Get(REFIID iid, Out* out, std::string_view member, Read&& read,
+              const Args&... args) noexcept;
+  // The members of _Focuser, of _FocuserV3 and of _FocuserV4. A failed call of the later
+  // interfaces hands back no text or object: the out-pointer is cleared first.
+  template <typename Out, typename Read, typename... Args>
+  HRESULT Get(Out* out, std::string_view member, Read&& read, const Args&... args) noexcept;
+  template <typename Out, typename Read, typename... Args>
+  HRESULT GetV3(Out* out, std::string_view member, Read&& read, const Args&... args) noexcept;
+  template <typename Out, typename Read, typename... Args>
+  HRESULT GetV4(Out* out, std::string_view member, Read&& read, const Args&... args) noexcept;
+  template <typename Body, typename... Args>
+  HRESULT Run(REFIID iid, std::string_view member, Body&& body, const Args&... args) noexcept;
 
   // Before focuser_, which keeps a reference to the dialog; the dialog stores through ports_.
   ComponentPorts ports_;
   ComponentSetupDialog setupDialog_{ports_};
   Focuser focuser_;
+  InterfaceCallLog calls_;
 };
 
 }  // namespace pextor::component

@@ -6,6 +6,7 @@
 #include "class_factory.h"
 #include "pextor_h.h"
 #include "process_controller.h"
+#include "process_log.h"
 
 namespace pextor::component {
 
@@ -56,6 +57,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     // The binding's memory only: the controller library it loaded is pinned for the life of
     // the process (platform/windows/dynamic_library_win32.cpp says why).
     pc::FreeProcessController();
+    pc::FreeProcessDiagnosticLog();
 #ifdef __GLIBCXX__
     // The statically linked C++ runtime never frees that pool itself; a client that lets
     // COM unload and load the component again would lose it at every unload.

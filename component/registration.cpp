@@ -80,7 +80,10 @@ struct Keys {
   std::wstring clsid = L"CLSID\\" + GuidText(CLSID_Focuser);
   std::wstring iface = L"Interface\\" + GuidText(IID__Focuser);
   std::wstring ifaceV3 = L"Interface\\" + GuidText(IID__FocuserV3);
+  std::wstring ifaceV4 = L"Interface\\" + GuidText(IID__FocuserV4);
   std::wstring ifaceList = L"Interface\\" + GuidText(IID__StringList);
+  std::wstring ifaceState = L"Interface\\" + GuidText(IID__StateValueCollection);
+  std::wstring ifaceStateValue = L"Interface\\" + GuidText(IID__StateValue);
   std::wstring typeLib = L"TypeLib\\" + GuidText(LIBID_PEXTOR);
   std::wstring typeLibVersion = typeLib + L"\\" + typeLibVersionText;
   std::wstring typeLibPlatform = typeLibVersion + L"\\0\\" + kPlatform;
@@ -114,7 +117,12 @@ void RegisterClasses(RegistryWrites& registry) {
 
   // Lets the interfaces be marshalled to other apartments through the type library.
   const std::pair<const std::wstring&, const wchar_t*> interfaces[] = {
-      {keys.iface, L"_Focuser"}, {keys.ifaceV3, L"_FocuserV3"}, {keys.ifaceList, L"_StringList"}};
+      {keys.iface, L"_Focuser"},
+      {keys.ifaceV3, L"_FocuserV3"},
+      {keys.ifaceV4, L"_FocuserV4"},
+      {keys.ifaceList, L"_StringList"},
+      {keys.ifaceState, L"_StateValueCollection"},
+      {keys.ifaceStateValue, L"_StateValue"}};
   for (const auto& [key, name] : interfaces) {
     registry.WriteText(HKEY_CLASSES_ROOT, key, L"", name);
     registry.WriteText(HKEY_CLASSES_ROOT, key + L"\\ProxyStubClsid", L"", kTypeLibMarshaler);
@@ -129,7 +137,10 @@ void UnregisterClasses() {
   DeleteTree(HKEY_CLASSES_ROOT, keys.clsid);
   DeleteTree(HKEY_CLASSES_ROOT, keys.iface);
   DeleteTree(HKEY_CLASSES_ROOT, keys.ifaceV3);
+  DeleteTree(HKEY_CLASSES_ROOT, keys.ifaceV4);
   DeleteTree(HKEY_CLASSES_ROOT, keys.ifaceList);
+  DeleteTree(HKEY_CLASSES_ROOT, keys.ifaceState);
+  DeleteTree(HKEY_CLASSES_ROOT, keys.ifaceStateValue);
   DeleteTree(HKEY_CLASSES_ROOT, keys.typeLibPlatform);
   // HKCR of the other view is not reachable with a view flag; its machine part is.
   if (KeyExists(HKEY_LOCAL_MACHINE, L"Software\\Classes\\" + keys.clsid, kOtherView)) return;

@@ -2,14 +2,36 @@
 
 #include "bstr_text.h"
 #include "com_error.h"
-#include "string_enumerator.h"
+#include "variant_enumerator.h"
 
 namespace pextor::component {
 
 using Microsoft::WRL::ComPtr;
 
+namespace {
+
+// The texts as the enumerators hand them out: each a VT_BSTR.
+class EnumeratedTexts final : public EnumeratedItems {
+ public:
+  explicit EnumeratedTexts(StringList list) : list_(std::move(list)) {}
+  std::int32_t Count() const override { return list_.Count(); }
+  // Fails as StringList::Item does for an index outside the list.
+  win::UniqueVariant ItemAt(std::int32_t at) const override {
+    win::UniqueVariant item;
+    (&item)->bstrVal = AllocBstr(list_.Item(at)).release();
+    (&item)->vt = VT_BSTR;
+    return item;
+  }
+
+ private:
+  StringList list_;
+};
+
+}  // namespace
+
 StringListObject::StringListObject(StringList list)
-    : DualObject({IID__StringList}), list_(std::make_shared<const StringList>(std::move(list))) {}
+    : DualObject({IID__StringList}),
+      texts_(std::make_shared<const EnumeratedTexts>(std::move(list))) {}
 
 ComPtr<IDispatch> StringListObject::Make(StringList list) {
   ComPtr<IDispatch> made;
@@ -19,19 +41,19 @@ ComPtr<IDispatch> StringListObject::Make(StringList list) {
 
 STDMETHODIMP StringListObject::get_Count(LONG* pVal) {
   if (pVal == nullptr) return PlainFailure(E_POINTER);
-  return HResultOf(IID__StringList, [&] { *pVal = list_->Count(); });
+  return HResultOf(IID__StringList, [&] { *pVal = texts_->Count(); });
 }
 
 STDMETHODIMP StringListObject::get_Item(LONG Index, BSTR* pVal) {
   if (pVal == nullptr) return PlainFailure(E_POINTER);
   *pVal = nullptr;
-  return HResultOf(IID__StringList, [&] { *pVal = AllocBstr(list_->Item(Index)).release(); });
+  return HResultOf(IID__StringList, [&] { *pVal = texts_->ItemAt(Index).release().bstrVal; });
 }
 
 STDMETHODIMP StringListObject::_NewEnum(IUnknown** pVal) {
   if (pVal == nullptr) return PlainFailure(E_POINTER);
   *pVal = nullptr;
-  return HResultOf(IID__StringList, [&] { *pVal = MakeStringEnumerator(list_).Detach(); });
+  return HResultOf(IID__StringList, [&] { *pVal = MakeVariantEnumerator(texts_).Detach(); });
 }
 
 }  // namespace pextor::component

@@ -8,6 +8,7 @@
 #include "driver/string_list.h"
 #include "dual_object.h"
 #include "pextor_h.h"
+#include "variant_enumerator.h"
 
 namespace pextor::component {
 
@@ -27,7 +28,8 @@ class StringListObject final : public DualObject<_StringList> {
   explicit StringListObject(StringList list);
   ~StringListObject() override = default;
 
-  std::shared_ptr<const StringList> list_;  // shared with the enumerators handed out
+  // The list, shared with the enumerators handed out.
+  std::shared_ptr<const EnumeratedItems> texts_;
 };
 
 }  // namespace pextor::component

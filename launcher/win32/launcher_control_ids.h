@@ -6,5 +6,10 @@
 #define IDC_LAUNCHER_REPORT 102
 #define IDC_LAUNCHER_RUN_MOTOR_TEST 103
 #define IDC_LAUNCHER_SETUP 104
+// The Options part.
+#define IDC_OPTION_ASYNCHRONOUS_MOVE 110
+#define IDC_OPTION_DIAGNOSTIC_LOG 111
+#define IDC_OPTION_OPEN_LOG_FOLDER 112
+#define IDC_OPTION_LONGEST_MOVE 113
 // Close is the dialog's IDCANCEL (2), so Esc and the close box end the program too.
 #define PEXTOR_LAUNCHER_TITLE "PEXTOR Focuser Setup"

@@ -40,12 +40,14 @@ INT_PTR LauncherWindow::Handle(UINT message, WPARAM wParam) {
   switch (message) {
     case WM_INITDIALOG:
       SetDlgItemTextW(m_Window, IDC_LAUNCHER_HEADING, kHeading);
+      m_Options.Show(m_Window);
       PostMessageW(m_Window, kStart, 0, 0);
       return TRUE;
     case kStart:
       Busy([this] { Start(); });
       return TRUE;
     case WM_COMMAND:
+      if (m_Options.Handle(m_Window, LOWORD(wParam), HIWORD(wParam))) return TRUE;
       switch (LOWORD(wParam)) {
         case IDC_LAUNCHER_RUN_MOTOR_TEST:
           Busy([this] { RunMotorTest(m_Driver, [this](const std::string& l) { Say(l); }); });

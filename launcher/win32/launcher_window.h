@@ -4,6 +4,7 @@
 #include <string>
 
 #include "launcher/driver_session.h"
+#include "launcher/win32/options_part.h"
 
 namespace pextor::launcher {
 
@@ -12,7 +13,8 @@ namespace pextor::launcher {
 // user presses Run motor test. Returns when the user closes the window.
 class LauncherWindow {
  public:
-  LauncherWindow(HINSTANCE module, DriverSession& driver) : m_Module(module), m_Driver(driver) {}
+  LauncherWindow(HINSTANCE module, DriverSession& driver)
+      : m_Module(module), m_Driver(driver), m_Options([this](const std::string& l) { Say(l); }) {}
   void Run();
 
  private:
@@ -31,6 +33,7 @@ class LauncherWindow {
   HWND m_Window = nullptr;
   bool m_Created = false;
   bool m_Busy = false;
+  OptionsPart m_Options;
 };
 
 }  // namespace pextor::launcher

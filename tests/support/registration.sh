@@ -30,7 +30,7 @@ case $1 in
     expected=$dll expect_value "HKCR\\TypeLib\\$LIBID\\1.0\\0\\win$bits" "$bits"
     expected='ASCOM Focuser driver for Pellanvord PEXTOR Focuser Interface' \
       expect_value "HKCR\\TypeLib\\$LIBID\\1.0" "$bits"
-    for iid in "$IID" "$IID_V3" "$IID_STRING_LIST"; do
+    for iid in "$IID" "$IID_V3" "$IID_V4" "$IID_STRING_LIST" "$IID_STATE" "$IID_STATE_VALUE"; do
       expected='{00020424-0000-0000-C000-000000000046}' \
         expect_value "HKCR\\Interface\\$iid\\ProxyStubClsid32" "$bits"
       expected=$LIBID expect_value "HKCR\\Interface\\$iid\\TypeLib" "$bits"
@@ -39,8 +39,9 @@ case $1 in
     ;;
   unregister)
     "$PEXTOR_WINE" regsvr32 /s /u "$dll" || fail "regsvr32 /u $dll exited with $?"
-    for key in "CLSID\\$CLSID" "Interface\\$IID" "Interface\\$IID_V3" \
-               "Interface\\$IID_STRING_LIST" "TypeLib\\$LIBID" PEXTOR.Focuser; do
+    for key in "CLSID\\$CLSID" "Interface\\$IID" "Interface\\$IID_V3" "Interface\\$IID_V4" \
+               "Interface\\$IID_STRING_LIST" "Interface\\$IID_STATE" \
+               "Interface\\$IID_STATE_VALUE" "TypeLib\\$LIBID" PEXTOR.Focuser; do
       ! key_exists "HKCR\\$key" "$bits" || fail "HKCR\\$key still there"
     done
     ;;

@@ -11,7 +11,8 @@
 #   case NAME...          starts a case; one test each NAME. @LANG@ stands for the NAME's
 #                         part before the first '.', and a directive written DIRECTIVE[x]
 #                         applies only when that part is x.
-#   profile clear|keep    the four settings are deleted before the run, or left as they are
+#   profile clear|keep    the four settings and the options are deleted before the run, or
+#                         left as they are
 #   set Name=Value        ... and this one then written as text (implies profile clear)
 #   library KIND          the controller library in the stage for the run: none, good,
 #                         other-bitness (exit 77 when not built), without-<entry point>,

@@ -46,9 +46,12 @@ idl_id() { idl_ids | awk -v name="$1" '$1 == name { print $2 }'; }
 CLSID=$(idl_id Focuser)
 IID=$(idl_id _Focuser)
 IID_V3=$(idl_id _FocuserV3)
+IID_V4=$(idl_id _FocuserV4)
 IID_STRING_LIST=$(idl_id _StringList)
+IID_STATE=$(idl_id _StateValueCollection)
+IID_STATE_VALUE=$(idl_id _StateValue)
 LIBID=$(idl_id PEXTOR)
-readonly CLSID IID IID_V3 IID_STRING_LIST LIBID
+readonly CLSID IID IID_V3 IID_V4 IID_STRING_LIST IID_STATE IID_STATE_VALUE LIBID
 
 # The driver's ASCOM profile lives in the 32-bit registry view.
 readonly PROFILE_KEY='HKLM\SOFTWARE\ASCOM\Focuser Drivers\PEXTOR.Focuser'
@@ -58,6 +61,8 @@ profile_key_of() {
   else echo "$PROFILE_KEY"; fi
 }
 readonly SETTING_NAMES='Speed Reversed PWMFreq LEDEnabled'
+# The options beside them: absent in all but the runs that set them.
+readonly OPTION_NAMES='AsynchronousMove DiagnosticLog LongestMove'
 # What a confirmed setup dialog leaves behind.
 readonly SETTINGS_AFTER_OK=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 1')
 
@@ -66,8 +71,8 @@ readonly SETTINGS_AFTER_OK=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 
 wreg() { "$PEXTOR_WINE" reg "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 
 # Settings are written in one reg import, a single Wine program (one a value took a tenth of
-# a second or more each): settings_import clear|keep Name=Value... deletes the four first or
-# keeps the others, then writes each Name=Value as REG_SZ; non-zero when the import fails.
+# a second or more each): settings_import clear|keep Name=Value... deletes the four and the
+# options first or keeps the others, then writes each Name=Value as REG_SZ; non-zero when the import fails.
 # Values are ASCII text (the file is a REGEDIT4 one).
 settings_import() {
   local clear=$1 file setting value name status
@@ -76,7 +81,7 @@ settings_import() {
   {
     printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE%s]\r\n' "${PROFILE_KEY#HKLM}"
     if [ "$clear" = clear ]; then
-      for name in $SETTING_NAMES; do printf '"%s"=-\r\n' "$name"; done
+      for name in $SETTING_NAMES $OPTION_NAMES; do printf '"%s"=-\r\n' "$name"; done
     fi
     for setting in "$@"; do
       value=${setting#*=}
@@ -90,7 +95,7 @@ settings_import() {
   rm -f "$file"
   return $status
 }
-# The four settings cleared, then each Name=Value given written.
+# The four settings and the options cleared, then each Name=Value given written.
 store_settings() { settings_import clear "$@"; }
 clear_settings() { settings_import clear; }
 # Each Name=Value written, the others kept.

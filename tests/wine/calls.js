@@ -1,10 +1,22 @@
-// The JScript twin of calls.vbs: the same commands, the same output lines.
+// The JScript twin of calls.vbs: the same commands, the same output lines (types as JScript
+// names them).
 function hex(n) {
   return (n < 0 ? n + 0x100000000 : n).toString(16).toUpperCase();
 }
 // JScript sees the interface's Booleans as its own; anything else is printed as it is.
 function show(value) {
   return typeof value === "boolean" ? (value ? "True" : "False") : typeof value + " " + value;
+}
+
+// The type of a value as JScript names it. Windows' JScript says "date" for an automation
+// date; Wine's refuses typeof on one (0x80004001) but converts it to a Date: both say "date".
+function kind(value) {
+  try {
+    return typeof value;
+  } catch (e) {
+    if (!isNaN(new Date(value).getTime())) return "date";
+    throw e;
+  }
 }
 
 var focuser;
@@ -24,6 +36,22 @@ for (var i = 0; i < WScript.Arguments.length; i++) {
       case "connected": if (parts.length > 1) focuser.Connected = parts[1] === "1"; break;
       case "move": focuser.Move(parseInt(parts[1], 10)); break;
       case "halt": focuser.Halt(); break;
+      case "version":
+        WScript.Echo(command + " ok InterfaceVersion=" + focuser.InterfaceVersion);
+        continue;
+      case "settle":
+        for (var started = new Date().getTime();
+             focuser.IsMoving && new Date().getTime() - started < 30000;) {
+        }
+        break;
+      case "devicestate":
+        var shown = "";
+        for (var e = new Enumerator(focuser.DeviceState); !e.atEnd(); e.moveNext()) {
+          shown += " " + e.item().Name + "=" + kind(e.item().Value);
+        }
+        WScript.Echo(command + " ok" + shown + " IsMoving=" +
+                     show(focuser.DeviceState.Item(0).Value));
+        continue;
       case "state": break;
       default:
         WScript.Echo(command + " unknown command");

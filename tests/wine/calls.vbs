@@ -1,8 +1,11 @@
 ' Runs the commands given as arguments on one PEXTOR.Focuser, one output line each:
-'   link=1, link=0, move=N, halt, state, and connected=1, connected=0, connected
+'   link=1, link=0, move=N, halt, state, and connected=1, connected=0, connected,
+'   version (InterfaceVersion), settle (polls IsMoving until False, for up to 30 s),
+'   devicestate (its items' names and types)
 ' "<command> ok Link=<Link> IsMoving=<IsMoving>" or "<command> error <hex number> <description>";
-' the connected commands read Connected in place of Link.
-Dim focuser, i, command, parts
+' the connected commands read Connected in place of Link, version and devicestate show
+' what they read.
+Dim focuser, i, command, parts, shown, started, item
 
 On Error Resume Next
 Set focuser = CreateFocuser()
@@ -20,6 +23,19 @@ For i = 0 To WScript.Arguments.Count - 1
       focuser.Move CLng(parts(1))
     Case "halt"
       focuser.Halt
+    Case "version"
+      shown = " ok InterfaceVersion=" & focuser.InterfaceVersion
+    Case "settle"
+      ' Timer wraps at midnight; a poll that sees it wrap just goes on.
+      started = Timer
+      Do While focuser.IsMoving And Abs(Timer - started) < 30
+      Loop
+    Case "devicestate"
+      shown = " ok"
+      For Each item In focuser.DeviceState
+        shown = shown & " " & item.Name & "=" & TypeName(item.Value)
+      Next
+      shown = shown & " IsMoving=" & focuser.DeviceState.Item(0).Value
     Case "state"
     Case Else
       WScript.Echo command & " unknown command"
@@ -27,6 +43,8 @@ For i = 0 To WScript.Arguments.Count - 1
   End Select
   If Err.Number <> 0 Then
     WScript.Echo command & " error " & Hex(Err.Number) & " " & Err.Description
+  ElseIf parts(0) = "version" Or parts(0) = "devicestate" Then
+    WScript.Echo command & shown
   ElseIf parts(0) = "connected" Then
     WScript.Echo command & " ok Connected=" & focuser.Connected & " IsMoving=" & focuser.IsMoving
   Else

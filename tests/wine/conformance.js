@@ -1,5 +1,8 @@
-// What the field's conformance checker does with a version-3 relative focuser, in its order,
-// each check reported as "passed: ..." or "issue: ...". The exit code is the number of
+// What the field's conformance checker does with a relative focuser of version 3 or 4, in its
+// order, each check reported as "passed: ..." or "issue: ...". Version 4 connects with
+// Connect (Connecting polled until False), reads DeviceState, expects each Move to return
+// within 1 s while IsMoving is polled, and disconnects with Disconnect; version 3 sets
+// Connected and accepts a synchronous Move. The exit code is the number of
 // issues. Property reads are expected within 0.1 s and other calls within 1 s; each time is
 // printed. A read over its time is read twice more and judged by its best time, so that one
 // moment without the processor does not count as the driver's; a read that is slow every
@@ -34,6 +37,16 @@ function show(value) {
 }
 function seconds(ms) {
   return (ms / 1000).toFixed(3) + " s";
+}
+// The type of a value as JScript names it. Windows' JScript says "date" for an automation
+// date; Wine's refuses typeof on one (0x80004001) but converts it to a Date: both say "date".
+function kind(value) {
+  try {
+    return typeof value;
+  } catch (e) {
+    if (!isNaN(new Date(value).getTime())) return "date";
+    throw e;
+  }
 }
 
 // Runs step once: { value } or { error }, and { ms } it took.
@@ -103,13 +116,16 @@ function expectNotImplemented(name, outcome, allowedType) {
 }
 
 // A synchronous move returns with IsMoving False; a move that returns at once is followed
-// by polling IsMoving every 500 ms for up to 60 s.
-function move(focuser, steps) {
+// by polling IsMoving every 500 ms for up to 60 s. Version 4 requires the second kind.
+function move(focuser, steps, v4) {
   var name = "Move(" + steps + ")";
   var outcome = call(name, function () { focuser.Move(steps); });
   if (outcome.error) {
     issue(name + ": " + failure(outcome));
     return;
+  }
+  if (v4 && outcome.ms > kCallSeconds * 1000) {
+    issue(name + " is synchronous: version 4 expects it to return at once");
   }
   var polls = 0;
   var moving = read("IsMoving", function () { return focuser.IsMoving; });
@@ -126,6 +142,61 @@ function move(focuser, steps) {
   } else {
     pass(name + " returned after " + outcome.timing + ", IsMoving False after " + polls + " polls");
   }
+}
+
+// Version 4's connection: Connect, then Connecting polled every 500 ms (for up to 60 s)
+// until False. False when the sequence cannot go on.
+function connectV4(focuser) {
+  var connect = call("Connect()", function () { focuser.Connect(); });
+  if (connect.error) {
+    issue("Connect(): " + failure(connect));
+    return false;
+  }
+  var polls = 0;
+  var connecting = read("Connecting", function () { return focuser.Connecting; });
+  while (!connecting.error && connecting.value === true && polls < 120) {
+    busyWait(500);
+    polls++;
+    connecting = read("Connecting", function () { return focuser.Connecting; });
+  }
+  if (!expectValue("Connecting", connecting, "boolean")) return false;
+  if (connecting.value) {
+    issue("Connecting still True after " + polls + " polls");
+    return false;
+  }
+  pass("Connect() (" + connect.timing + "), Connecting False after " + polls + " polls");
+  return true;
+}
+
+// DeviceState: a collection of named values; a focuser's members among them have the types
+// of the members (IsMoving a Boolean), and TimeStamp is a date.
+function deviceState(focuser) {
+  var state = read("DeviceState", function () {
+    var items = [];
+    for (var e = new Enumerator(focuser.DeviceState); !e.atEnd(); e.moveNext()) {
+      items.push({ name: e.item().Name, type: kind(e.item().Value) });
+    }
+    return items;
+  });
+  if (state.error) {
+    issue("DeviceState: " + failure(state));
+    return;
+  }
+  var expected = { IsMoving: "boolean", Position: "number", Temperature: "number",
+                   TimeStamp: "date" };
+  var names = [];
+  for (var i = 0; i < state.value.length; i++) {
+    var item = state.value[i];
+    names.push(item.name);
+    if (!expected.hasOwnProperty(item.name)) {
+      issue("DeviceState holds an unknown name \"" + item.name + "\"");
+    } else if (item.type !== expected[item.name]) {
+      issue("DeviceState " + item.name + " is a " + item.type + ", expected a " +
+            expected[item.name]);
+    }
+  }
+  if (names.join(",").indexOf("IsMoving") < 0) issue("DeviceState has no IsMoving");
+  pass("DeviceState: " + names.join(", ") + " (" + state.timing + ")");
 }
 
 function run() {
@@ -146,20 +217,26 @@ function run() {
   }
   pass("InterfaceVersion " + version.value + " (" + version.timing + ")");
 
-  var connect = call("Connected = True", function () { focuser.Connected = true; });
-  if (connect.error) {
-    issue("Connected = True: " + failure(connect));
-    return;
+  var v4 = version.value >= 4;
+  if (v4) {
+    if (!connectV4(focuser)) return;
+  } else {
+    var connect = call("Connected = True", function () { focuser.Connected = true; });
+    if (connect.error) {
+      issue("Connected = True: " + failure(connect));
+      return;
+    }
+    pass("Connected = True (" + connect.timing + ")");
   }
-  pass("Connected = True (" + connect.timing + ")");
   var connected = read("Connected", function () { return focuser.Connected; });
   if (expectValue("Connected", connected, "boolean")) {
     if (connected.value) {
       pass("Connected reads True (" + connected.timing + ")");
     } else {
-      issue("Connected reads False after Connected = True");
+      issue("Connected reads False after connecting");
     }
   }
+  if (v4) deviceState(focuser);
 
   var texts = ["Description", "DriverInfo", "DriverVersion", "Name"];
   for (var i = 0; i < texts.length; i++) {
@@ -264,21 +341,29 @@ function run() {
 
   if (!maxIncrement.error) {
     var steps = Math.floor(maxIncrement.value / 10);
-    move(focuser, steps);
-    move(focuser, -steps);
+    move(focuser, steps, v4);
+    move(focuser, -steps, v4);
   }
 
-  var disconnect = call("Connected = False", function () { focuser.Connected = false; });
+  var disconnectName = v4 ? "Disconnect()" : "Connected = False";
+  var disconnect = call(disconnectName, function () {
+    if (v4) {
+      focuser.Disconnect();
+    } else {
+      focuser.Connected = false;
+    }
+  });
   if (disconnect.error) {
-    issue("Connected = False: " + failure(disconnect));
+    issue(disconnectName + ": " + failure(disconnect));
     return;
   }
   var after = read("Connected", function () { return focuser.Connected; });
   if (expectValue("Connected", after, "boolean")) {
     if (after.value) {
-      issue("Connected reads True after Connected = False");
+      issue("Connected reads True after " + disconnectName);
     } else {
-      pass("Connected = False (" + disconnect.timing + "), reads False (" + after.timing + ")");
+      pass(disconnectName + " (" + disconnect.timing + "), Connected reads False (" + after.timing +
+           ")");
     }
   }
 }

@@ -1,4 +1,5 @@
-// The JScript view of a fresh PEXTOR.Focuser, then of its members of interface version 3:
+// The JScript view of a fresh PEXTOR.Focuser, then of its members of interface versions 3
+// and 4:
 // "<member> <value> <type>" or "<member> error <hex number> <description>".
 function hex(n) {
   return (n < 0 ? n + 0x100000000 : n).toString(16).toUpperCase();
@@ -62,6 +63,26 @@ function enumerated() {
   return items.length + (items.length ? " [" + items.join(",") + "]" : "");
 }
 
+// The type of a value as JScript names it. Windows' JScript says "date" for an automation
+// date; Wine's refuses typeof on one (0x80004001) but converts it to a Date: both say "date".
+function kind(value) {
+  try {
+    return typeof value;
+  } catch (e) {
+    if (!isNaN(new Date(value).getTime())) return "date";
+    throw e;
+  }
+}
+
+// DeviceState walked with an Enumerator: each item's name and the type of its value.
+function stateItems() {
+  var items = [];
+  for (var e = new Enumerator(focuser.DeviceState); !e.atEnd(); e.moveNext()) {
+    items.push(e.item().Name + ":" + kind(e.item().Value));
+  }
+  return items.join(",");
+}
+
 run([
   ["InterfaceVersion", function () { return focuser.InterfaceVersion; }],
   ["Connected", function () { return focuser.Connected; }],
@@ -83,6 +104,16 @@ run([
   ["CommandString(\":GR#\", true)", function () { return focuser.CommandString(":GR#", true); }],
   ["Dispose()", function () { return focuser.Dispose(); }],
   ["MaxStep after Dispose", function () { return focuser.MaxStep; }],
-  ["DriverVersion after Dispose", function () { return focuser.DriverVersion; }]
+  ["DriverVersion after Dispose", function () { return focuser.DriverVersion; }],
+  ["Connecting", function () { return focuser.Connecting; }],
+  ["DeviceState.Count", function () { return focuser.DeviceState.Count; }],
+  ["DeviceState Enumerator items", stateItems],
+  ["DeviceState.Item(0).Name", function () { return focuser.DeviceState.Item(0).Name; }],
+  ["DeviceState.Item(0).Value", function () { return focuser.DeviceState.Item(0).Value; }],
+  ["DeviceState.Item(1).Name", function () { return focuser.DeviceState.Item(1).Name; }],
+  ["DeviceState.Item(2)", function () { return focuser.DeviceState.Item(2); }],
+  ["Connect()", function () { return focuser.Connect(); }],
+  ["Connected after Connect", function () { return focuser.Connected; }],
+  ["Disconnect()", function () { return focuser.Disconnect(); }]
 ]);
 WScript.Quit(0);

@@ -1,7 +1,7 @@
 ' A fresh PEXTOR.Focuser's fixed answers and its not-implemented members, then the members of
-' interface version 3, as a script sees them: "<member> <value> <type>" or
+' interface versions 3 and 4, as a script sees them: "<member> <value> <type>" or
 ' "<member> error <hex number>|<source>|<description>".
-Dim focuser, value, actions, action, count
+Dim focuser, value, actions, action, count, state, item
 
 Sub Report(member, value)
   If Err.Number <> 0 Then
@@ -71,4 +71,23 @@ value = Empty : focuser.Dispose : Report "Dispose", value
 value = Empty : value = focuser.MaxStep : Report "MaxStep after Dispose", value
 value = Empty : value = focuser.Name : Report "Name after Dispose", value
 value = Empty : value = focuser.Connected : Report "Connected after Dispose", value
+
+' Interface version 4: DeviceState walked with For Each and by index. The settings are
+' absent, so Connect fails on reading "LEDEnabled"; Disconnect, never connected, does nothing.
+value = Empty : value = focuser.Connecting : Report "Connecting", value
+Set state = Nothing : Set state = focuser.DeviceState : Report "DeviceState", TypeName(state)
+value = Empty : value = state.Count : Report "DeviceState.Count", value
+For Each item In state
+  WScript.Echo "DeviceState item " & item.Name & " " & TypeName(item.Value)
+Next
+Set item = Nothing : Set item = state.Item(0) : Report "DeviceState.Item(0)", TypeName(item)
+value = Empty : value = item.Name : Report "DeviceState.Item(0).Name", value
+value = Empty : value = item.Value : Report "DeviceState.Item(0).Value", value
+Set item = Nothing : Set item = state(1) : Report "DeviceState(1)", TypeName(item)
+value = Empty : value = item.Name : Report "DeviceState(1).Name", value
+value = Empty : value = TypeName(item.Value) : Report "TypeName(DeviceState(1).Value)", value
+value = Empty : value = state.Item(2) : Report "DeviceState.Item(2)", value
+value = Empty : focuser.Connect : Report "Connect", value
+value = Empty : value = focuser.Connected : Report "Connected after Connect", value
+value = Empty : focuser.Disconnect : Report "Disconnect", value
 WScript.Quit 0

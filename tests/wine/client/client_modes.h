@@ -9,6 +9,7 @@ void RunDispatchChecks();
 void RunUnloadChecks(const wchar_t* componentPath);
 void RunApartmentChecks();
 void RunInterfaceV3Checks();
+void RunInterfaceV4Checks();
 void RunSharedLibraryChecks();
 // With the robot: each showing is closed only after the second apartment's calls.
 void RunSetupReentryChecks(int showings);

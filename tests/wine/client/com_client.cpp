@@ -1,5 +1,6 @@
 // A C++ COM client of PEXTOR.Focuser for the Wine tests:
-//   com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3 | shared-library
+//   com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3 | interface4
+//              | shared-library
 //              | speed-round-trip | setup-reentered <showings> | thread-exit <threads>
 // The last three open the setup dialog: run them with setup_dialog_robot playing the user.
 // Exit code: 0 when every check passed, 1 when one failed, 2 for a wrong command line.
@@ -24,6 +25,8 @@ int wmain(int argc, wchar_t** argv) {
     wc::RunApartmentChecks();
   } else if (argc == 2 && mode == L"interface3") {
     wc::RunInterfaceV3Checks();
+  } else if (argc == 2 && mode == L"interface4") {
+    wc::RunInterfaceV4Checks();
   } else if (argc == 2 && mode == L"shared-library") {
     wc::RunSharedLibraryChecks();
   } else if (argc == 2 && mode == L"speed-round-trip") {
@@ -35,7 +38,7 @@ int wmain(int argc, wchar_t** argv) {
   } else {
     std::printf(
         "usage: com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3\n"
-        "                  | shared-library\n"
+        "                  | interface4 | shared-library\n"
         "                  | speed-round-trip | setup-reentered <showings> | thread-exit "
         "<threads>\n");
     return 2;

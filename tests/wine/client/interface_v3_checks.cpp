@@ -1,5 +1,6 @@
 // Interface version 3 beside the published _Focuser: the type library keeps _Focuser as it
-// was, one IDispatch answers the names of both interfaces with _Focuser's DISPIDs, both
+// was, one IDispatch (_FocuserV4's) answers the names of both interfaces with _Focuser's
+// DISPIDs, both
 // vtables work early-bound, SupportedActions is a collection to count and enumerate, and the
 // new interfaces cross to a second apartment.
 #include "client_modes.h"
@@ -90,7 +91,7 @@ void CheckTypeLibrary(IDispatch& focuser) {
   win::UniqueTypeAttr attr;
   ok_hr(S_OK, dispatchInfo->GetTypeAttr(attr.put(*dispatchInfo.Get())));
   if (!attr) return;
-  ok_that(IsEqualGUID(attr->guid, IID__FocuserV3));
+  ok_that(IsEqualGUID(attr->guid, IID__FocuserV4));
 
   ComPtr<ITypeLib> library;
   UINT index = 0;
@@ -104,13 +105,16 @@ void CheckTypeLibrary(IDispatch& focuser) {
     ok_eq(libraryAttr->lcid, 0x409);
   }
 
-  // The class: _Focuser its default interface, _FocuserV3 beside it.
+  // The class: _Focuser its default interface, _FocuserV3 and _FocuserV4 beside it.
   ComPtr<ITypeInfo> coclass;
   ok_hr(S_OK, library->GetTypeInfoOfGuid(CLSID_Focuser, &coclass));
   if (!coclass) return;
-  const GUID* const listed[] = {&IID__Focuser, &IID__FocuserV3};
-  const INT flags[] = {IMPLTYPEFLAG_FDEFAULT, 0};
-  for (UINT i = 0; i < 2; ++i) {
+  const GUID* const listed[] = {&IID__Focuser, &IID__FocuserV3, &IID__FocuserV4};
+  const INT flags[] = {IMPLTYPEFLAG_FDEFAULT, 0, 0};
+  if (ok_hr(S_OK, coclass->GetTypeAttr(attr.put(*coclass.Get())))) {
+    ok_eq(attr->cImplTypes, static_cast<WORD>(ARRAYSIZE(listed)));
+  }
+  for (UINT i = 0; i < ARRAYSIZE(listed); ++i) {
     const Context context("implemented interface " + std::to_string(i));
     HREFTYPE type = 0;
     ComPtr<ITypeInfo> implemented;

@@ -1,9 +1,8 @@
-#include "string_enumerator.h"
+#include "variant_enumerator.h"
 
 #include <new>
 #include <vector>
 
-#include "bstr_text.h"
 #include "platform/windows/unique_handles.h"
 #include "ref_counted.h"
 
@@ -11,9 +10,9 @@ namespace pextor::component {
 
 namespace {
 
-class StringEnumerator final : public RefCounted<IEnumVARIANT> {
+class VariantEnumerator final : public RefCounted<IEnumVARIANT> {
  public:
-  StringEnumerator(std::shared_ptr<const StringList> list, std::int32_t next)
+  VariantEnumerator(std::shared_ptr<const EnumeratedItems> list, std::int32_t next)
       : list_(std::move(list)), next_(next) {}
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
@@ -32,21 +31,17 @@ class StringEnumerator final : public RefCounted<IEnumVARIANT> {
     if (fetched != nullptr) *fetched = 0;
     if (count == 0) return S_OK;
     if (items == nullptr || (count > 1 && fetched == nullptr)) return E_INVALIDARG;
-    // All or nothing: the texts are made first and handed out only when all could be.
-    std::vector<win::UniqueBstr> texts;
+    // All or nothing: the items are made first and handed out only when all could be.
+    std::vector<win::UniqueVariant> made;
     try {
-      for (std::int32_t at = next_; texts.size() < count && at < list_->Count(); ++at) {
-        texts.push_back(AllocBstr(list_->Item(at)));
+      for (std::int32_t at = next_; made.size() < count && at < list_->Count(); ++at) {
+        made.push_back(list_->ItemAt(at));
       }
     } catch (...) {
       return E_OUTOFMEMORY;
     }
-    const auto delivered = static_cast<ULONG>(texts.size());
-    for (ULONG i = 0; i < delivered; ++i) {
-      ::VariantInit(&items[i]);
-      items[i].bstrVal = texts[i].release();
-      items[i].vt = VT_BSTR;
-    }
+    const auto delivered = static_cast<ULONG>(made.size());
+    for (ULONG i = 0; i < delivered; ++i) items[i] = made[i].release();
     next_ += static_cast<std::int32_t>(delivered);
     if (fetched != nullptr) *fetched = delivered;
     return delivered == count ? S_OK : S_FALSE;
@@ -69,22 +64,23 @@ class StringEnumerator final : public RefCounted<IEnumVARIANT> {
 
   STDMETHODIMP Clone(IEnumVARIANT** copy) override {
     if (copy == nullptr) return E_POINTER;
-    *copy = new (std::nothrow) StringEnumerator(list_, next_);
+    *copy = new (std::nothrow) VariantEnumerator(list_, next_);
     return *copy == nullptr ? E_OUTOFMEMORY : S_OK;
   }
 
  private:
-  ~StringEnumerator() override = default;
+  ~VariantEnumerator() override = default;
 
-  std::shared_ptr<const StringList> list_;
+  std::shared_ptr<const EnumeratedItems> list_;
   std::int32_t next_;
 };
 
 }  // namespace
 
-Microsoft::WRL::ComPtr<IUnknown> MakeStringEnumerator(std::shared_ptr<const StringList> list) {
+Microsoft::WRL::ComPtr<IUnknown> MakeVariantEnumerator(
+    std::shared_ptr<const EnumeratedItems> list) {
   Microsoft::WRL::ComPtr<IUnknown> made;
-  made.Attach(static_cast<IEnumVARIANT*>(new StringEnumerator(std::move(list), 0)));
+  made.Attach(static_cast<IEnumVARIANT*>(new VariantEnumerator(std::move(list), 0)));
   return made;
 }
 

@@ -1,0 +1,54 @@
+#include "interface_call_log.h"
+
+#include <string>
+
+#include "platform/diagnostic_text.h"
+#include "process_log.h"
+#include "product_identity.h"
+#include "settings/settings.h"
+#include "platform/user_locale.h"
+#include "platform/windows/wide_text.h"
+
+namespace pextor::component {
+
+namespace dt = diagnostics;
+
+InterfaceCallLog::InterfaceCallLog()
+    : option_(std::string(ProductIdentity::DeviceType) + " Drivers\\" +
+                  std::string(ProductIdentity::DriverID),
+              settings::OptionDiagnosticLog),
+      decimalSeparator_(UserDecimalSeparator()),
+      log_(ProcessDiagnosticLog()) {}
+
+bool InterfaceCallLog::Decide() noexcept {
+  bool on = false;
+  try {
+    const std::string text = win::ToUtf8(option_.Read());
+    const settings::SettingNumber number = settings::ConvertSetting(text, decimalSeparator_);
+    on = number.fault == settings::NumberFault::None && number.value == 1;
+  } catch (...) {
+    // An option that cannot be read is off: the log never fails a call.
+  }
+  log_.Switch(on);
+  return on;
+}
+
+void InterfaceCallLog::Write(std::string_view member, std::string_view arguments, HRESULT hr,
+                             const ErrorRecord* failure, std::string_view result,
+                             std::chrono::nanoseconds took) noexcept {
+  try {
+    std::string outcome;
+    if (SUCCEEDED(hr)) {
+      outcome = result.empty() ? std::string(dt::kDone) : std::string(result);
+    } else if (failure != nullptr) {
+      outcome = dt::ErrorOutcome(failure->Number(), failure->Description());
+    } else {
+      outcome = dt::ErrorOutcome(static_cast<std::int32_t>(hr), {});
+    }
+    log_.Write(dt::CallText(member, arguments, outcome, took));
+  } catch (...) {
+    // The line is lost; the call it describes has its result already.
+  }
+}
+
+}  // namespace pextor::component
