@@ -1,6 +1,9 @@
 #include "driver/focuser.h"
 
+#include <exception>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "platform/error_constants.h"
 #include "product_identity.h"
@@ -17,12 +20,38 @@ using Entry = Controller::EntryPoint;
 namespace {
 constexpr std::int32_t kMaxIncrement = 1000;
 constexpr std::int32_t kMaxStep = 1000;
-constexpr std::int16_t kInterfaceVersion = 3;
+// Version 4 promises a Move that returns at once, so it is announced only with that Move.
+constexpr std::int16_t kInterfaceVersionSynchronous = 3;
+constexpr std::int16_t kInterfaceVersionAsynchronous = 4;
+
+// "Property Let Link " without its closing space, for texts that go on after the name.
+std::string_view TrimmedAccessor(std::string_view accessorText) {
+  while (!accessorText.empty() && accessorText.back() == ' ') accessorText.remove_suffix(1);
+  return accessorText;
+}
+
+// A move taken back from its stop ends once the calls that stand in for the stop are made,
+// however they end.
+class EndsAfterCalls {
+ public:
+  explicit EndsAfterCalls(std::shared_ptr<RunningMove> taken) noexcept : taken_(std::move(taken)) {}
+  ~EndsAfterCalls() {
+    if (taken_) taken_->End();
+  }
+  EndsAfterCalls(const EndsAfterCalls&) = delete;
+  EndsAfterCalls& operator=(const EndsAfterCalls&) = delete;
+
+ private:
+  std::shared_ptr<RunningMove> taken_;
+};
+
 }  // namespace
 
-Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& gate)
+Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& gate,
+                 SharedConnection& connection)
     : m_SetupDialog(setupDialog),
       m_Gate(gate),
+      m_Connection(connection),
       m_Util(ports.CreateDriverUtil()),
       m_DriverProfile(ports.CreateProfileStore()),
       m_Controller(ports.CreateController()) {
@@ -32,22 +61,35 @@ Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& ga
   m_Moving = kFalse16;
 }
 
+// An asynchronous move keeps running to its stop: releasing the object does not cut it short.
+Focuser::~Focuser() {
+  if (m_Linked != 0) m_Connection.Left(true);
+}
+
 Bool16 Focuser::Absolute() const { return kFalse16; }
-Bool16 Focuser::IsMoving() const { return ToBool16(m_Moving != 0); }
+Bool16 Focuser::IsMoving() const {
+  return ToBool16(m_Moving != 0 || (m_Running && m_Running->Moving()));
+}
 Bool16 Focuser::Link() const { return m_Linked; }
 
 void Focuser::Link(Bool16 newVal) { SetLink(newVal, "Property Let Link "); }
 
 void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
-  const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
   if (newVal == 0) {
+    // A disconnect is also the emergency stop: it reads no setting, so none can block it.
     m_Controller->Require({Entry::FocuserOff, Entry::LEDRed, Entry::Close});
+    const EndsAfterCalls end(TakeBackRunningMove());
     m_Controller->PEXTOR_FocuserOff();
-    m_Controller->PEXTOR_LEDRed();  // whatever led says
-    m_Controller->PEXTOR_Close();
+    m_Controller->PEXTOR_LEDRed();  // whatever "LEDEnabled" says
+    const bool lastLinked = m_Connection.Left(m_Linked != 0);
     m_Linked = kFalse16;
+    if (lastLinked) m_Controller->PEXTOR_Close();
     return;
   }
+  // Opening and resetting the controller would stop the motor under a Move; so no Move
+  // starts while the connect runs either.
+  const MotorGate::Pass connecting = m_Gate.EnterConnect(TrimmedAccessor(accessorText));
+  const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
   if (led == 0) {
     m_Controller->Require({Entry::Open, Entry::Reset, Entry::LEDOff});
   } else {
@@ -56,6 +98,7 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
   if ((m_Controller->PEXTOR_Open() & 0xFFFF) == 0) throw ec::NotConnected(accessorText);
   m_Controller->PEXTOR_Reset();
   if (led == 0) m_Controller->PEXTOR_LEDOff();
+  if (m_Linked == 0) m_Connection.Joined();
   m_Linked = kTrue16;
   m_Moving = kFalse16;
 }
@@ -69,7 +112,14 @@ void Focuser::TempComp(Bool16) { throw ec::NotImplemented("Property Let TempComp
 Bool16 Focuser::TempCompAvailable() const { return kFalse16; }
 double Focuser::Temperature() const { throw ec::NotImplemented("Property Get Temperature"); }
 
-void Focuser::Halt() { m_Controller->PEXTOR_FocuserOff(); }
+// Ends an asynchronous move of this object too: a Halt is how a client stops it early.
+void Focuser::Halt() {
+  if (const std::shared_ptr<RunningMove> taken = TakeBackRunningMove()) {
+    taken->Finish(true);
+    return;
+  }
+  m_Controller->PEXTOR_FocuserOff();
+}
 
 void Focuser::Move(std::int32_t Position) {
   // The most negative count has no opposite; clamping it would run the motor for weeks.
@@ -78,11 +128,16 @@ void Focuser::Move(std::int32_t Position) {
                         "Method Move Position -2147483648 is out of range: a move runs at most "
                         "2147483647 ms in either direction.");
   }
-  const MotorGate::Pass pass = m_Gate.Enter(MotorGate::Activity::Move, "Method Move");
+  MotorGate::Pass pass = m_Gate.Enter(MotorGate::Activity::Move, "Method Move");
   const std::int16_t rev = ReadSetting(st::SettingReversed);
   const std::int16_t speed = ReadSetting(st::SettingSpeed);
   const std::int16_t pwm = ReadSetting(st::SettingPWMFreq);
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
+  const std::int16_t longest = ReadOption(st::OptionLongestMove, 0);
+  const bool asynchronous = ReadOption(st::OptionAsynchronousMove, 0) == 1;
+  if (longest < 0) throw ec::SettingNegative(st::OptionLongestMove);
+  const std::int32_t duration = Position < 0 ? -Position : Position;
+  if (longest > 0 && duration > longest) throw ec::MoveLongerThanAllowed(Position, longest);
 
   const bool outward = Position > 0;
   const bool forward = outward != (rev == 1);
@@ -97,23 +152,73 @@ void Focuser::Move(std::int32_t Position) {
   m_Controller->PEXTOR_PWMFreq(pwm);
   if (Position == 0) return;
 
+  if (asynchronous) {
+    StartAsynchronousMove(duration, forward, led, std::move(pass));
+    return;
+  }
   m_Moving = kTrue16;
+  // Written by the stop on its thread; read here once the wait has seen the stop happen.
+  const auto offFailure = std::make_shared<std::exception_ptr>();
+  std::shared_ptr<MotorStop> stop;
   try {
-    if (led == 1) m_Controller->PEXTOR_LEDGreen();
-    if (forward) {
-      m_Controller->PEXTOR_FocuserForward();
-    } else {
-      m_Controller->PEXTOR_FocuserReverse();
-    }
-    m_Util->UtilDelay(outward ? Position : -Position);
+    StartMotor(forward, led);
+    stop = m_Util->ArmStop(duration, [controller = m_Controller, offFailure]() noexcept {
+      try {
+        controller->PEXTOR_FocuserOff();
+      } catch (...) {
+        *offFailure = std::current_exception();
+      }
+    });
+    stop->WaitServingMessages();
   } catch (...) {
-    // A motor must never be left running by an error.
-    StopAfterFailedMove(led);
+    // A motor must never be left running by an error; one the stop has already switched off
+    // is not switched off again.
+    if (!stop || stop->Cancel()) {
+      StopAfterFailedMove(led);
+    } else {
+      FinishAfterStop(led);
+    }
     throw;
   }
-  m_Controller->PEXTOR_FocuserOff();
   m_Moving = kFalse16;
+  if (*offFailure) std::rethrow_exception(*offFailure);
   if (led == 1) m_Controller->PEXTOR_LEDRed();
+}
+
+void Focuser::StartMotor(bool forward, std::int16_t led) {
+  if (led == 1) m_Controller->PEXTOR_LEDGreen();
+  if (forward) {
+    m_Controller->PEXTOR_FocuserForward();
+  } else {
+    m_Controller->PEXTOR_FocuserReverse();
+  }
+}
+
+// The move holds the gate until its stop, which finishes it on the stop's thread.
+void Focuser::StartAsynchronousMove(std::int32_t duration, bool forward, std::int16_t led,
+                                    MotorGate::Pass pass) {
+  const auto running = std::make_shared<RunningMove>(m_Controller, std::move(pass), led == 1);
+  try {
+    StartMotor(forward, led);
+    m_RunningStop =
+        m_Util->ArmStop(duration, [running]() noexcept { running->FinishAtDeadline(); });
+  } catch (...) {
+    try {
+      running->Finish(true);
+    } catch (...) {
+      // The first failure is the one the client must see.
+    }
+    throw;
+  }
+  m_Running = running;
+}
+
+std::shared_ptr<RunningMove> Focuser::TakeBackRunningMove() noexcept {
+  if (!m_RunningStop) return nullptr;
+  const std::shared_ptr<MotorStop> stop = std::move(m_RunningStop);
+  m_RunningStop.reset();
+  // A stop that has begun finishes the move itself; Cancel returns once it has.
+  return stop->Cancel() ? m_Running : nullptr;
 }
 
 void Focuser::SetupDialog() {
@@ -135,7 +240,10 @@ void Focuser::SetupDialog() {
   }
 }
 
-std::int16_t Focuser::InterfaceVersion() const { return kInterfaceVersion; }
+std::int16_t Focuser::InterfaceVersion() {
+  return ReadOption(st::OptionAsynchronousMove, 0) == 1 ? kInterfaceVersionAsynchronous
+                                                        : kInterfaceVersionSynchronous;
+}
 Bool16 Focuser::Connected() const { return Link(); }
 void Focuser::Connected(Bool16 newVal) { SetLink(newVal, "Property Let Connected "); }
 std::string Focuser::Description() const { return std::string(id::Description); }
@@ -172,8 +280,37 @@ std::string Focuser::CommandString(std::string_view, Bool16) {
 // The object releases what it holds when the client releases it; the object stays usable.
 void Focuser::Dispose() {}
 
+void Focuser::Connect() {
+  if (m_Linked == 0) SetLink(kTrue16, "Method Connect ");
+}
+
+void Focuser::Disconnect() {
+  if (m_Linked != 0) SetLink(kFalse16, "Method Disconnect ");
+}
+
+Bool16 Focuser::Connecting() const { return kFalse16; }
+
+Focuser::State Focuser::DeviceState() const {
+  return State{IsMoving(), std::chrono::system_clock::now()};
+}
+
 std::int16_t Focuser::ReadSetting(std::string_view name) {
   return st::ReadSettingInt(*m_DriverProfile, id::DriverID, name);
+}
+
+std::int16_t Focuser::ReadOption(std::string_view name, std::int16_t fallback) {
+  return st::ReadOptionInt(*m_DriverProfile, id::DriverID, name, fallback);
+}
+
+// The stop has switched the motor off; what the end of a move does after that.
+void Focuser::FinishAfterStop(std::int16_t led) noexcept {
+  m_Moving = kFalse16;
+  if (led == 1) {
+    try {
+      m_Controller->PEXTOR_LEDRed();
+    } catch (...) {
+    }
+  }
 }
 
 void Focuser::StopAfterFailedMove(std::int16_t led) noexcept {

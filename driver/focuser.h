@@ -1,10 +1,13 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "driver/motor_gate.h"
+#include "driver/running_move.h"
+#include "driver/shared_connection.h"
 #include "driver/string_list.h"
 #include "platform/bool16.h"
 #include "platform/driver_ports.h"
@@ -23,7 +26,12 @@ class Focuser {
   // failure fails the construction with that error. SetupDialog shows setupDialog; Move and
   // SetupDialog pass through gate.
   Focuser(DriverPorts& ports, SetupDialogPort& setupDialog,
-          MotorGate& gate = MotorGate::OfProcess());
+          MotorGate& gate = MotorGate::OfProcess(),
+          SharedConnection& connection = SharedConnection::OfProcess());
+  // A linked object that goes lets go of the shared connection without a controller call.
+  ~Focuser();
+  Focuser(const Focuser&) = delete;
+  Focuser& operator=(const Focuser&) = delete;
 
   Bool16 Absolute() const;            // always False
   Bool16 IsMoving() const;            // m_Moving
@@ -38,19 +46,20 @@ class Focuser {
   Bool16 TempCompAvailable() const;   // always False
   double Temperature() const;         // not implemented
   void Halt();                        // motor off
-  void Move(std::int32_t Position);   // runs the motor |Position| ms; returns when done
+  void Move(std::int32_t Position);   // runs the motor |Position| ms; returns when done, or
+                                      // once it runs when "AsynchronousMove" is 1
   void SetupDialog();                 // the modal setup dialog, then the LED setting
 
   // Interface version 3: identity, Connected as another name for Link, and the members a
   // driver without actions or raw commands refuses.
-  std::int16_t InterfaceVersion() const;  // 3
-  Bool16 Connected() const;               // m_Linked, as Link
-  void Connected(Bool16 newVal);          // Link let, its errors naming Connected
-  std::string Description() const;        // the text registered in the profile
-  std::string DriverInfo() const;         // name, version and maker in one line
-  std::string DriverVersion() const;      // "major.minor"
-  std::string Name() const;               // short display name
-  StringList SupportedActions() const;    // empty
+  std::int16_t InterfaceVersion();      // 4 when "AsynchronousMove" is 1, else 3
+  Bool16 Connected() const;             // m_Linked, as Link
+  void Connected(Bool16 newVal);        // Link let, its errors naming Connected
+  std::string Description() const;      // the text registered in the profile
+  std::string DriverInfo() const;       // name, version and maker in one line
+  std::string DriverVersion() const;    // "major.minor"
+  std::string Name() const;             // short display name
+  StringList SupportedActions() const;  // empty
   std::string Action(std::string_view ActionName,
                      std::string_view ActionParameters);            // no actions: 0x8004040C
   void CommandBlind(std::string_view Command, Bool16 Raw);          // not implemented
@@ -58,17 +67,41 @@ class Focuser {
   std::string CommandString(std::string_view Command, Bool16 Raw);  // not implemented
   void Dispose();                                                   // nothing to release
 
+  // Interface version 4: a connection made and ended inside the call, and the state at once.
+  struct State {
+    Bool16 IsMoving;
+    std::chrono::system_clock::time_point TimeStamp;  // when it was read
+  };
+  void Connect();             // Connected = True, unless connected: then nothing happens
+  void Disconnect();          // Connected = False, unless not connected: then nothing happens
+  Bool16 Connecting() const;  // always False: Connect returns connected or failed
+  State DeviceState() const;
+
  private:
   // Link let and Connected let; accessorText starts the not-connected description.
   void SetLink(Bool16 newVal, std::string_view accessorText);
   std::int16_t ReadSetting(std::string_view name);
+  // The option name, or fallback when it is absent.
+  std::int16_t ReadOption(std::string_view name, std::int16_t fallback);
+  void StartMotor(bool forward, std::int16_t led);
+  void StartAsynchronousMove(std::int32_t duration, bool forward, std::int16_t led,
+                             MotorGate::Pass pass);
   void StopAfterFailedMove(std::int16_t led) noexcept;
+  void FinishAfterStop(std::int16_t led) noexcept;
+  // Takes this object's asynchronous move back from its stop, if the stop has not begun:
+  // the move, which the caller must finish or end; null when there is none to take back.
+  std::shared_ptr<RunningMove> TakeBackRunningMove() noexcept;
 
   SetupDialogPort& m_SetupDialog;
   MotorGate& m_Gate;
+  SharedConnection& m_Connection;
   std::unique_ptr<DriverUtil> m_Util;
   std::unique_ptr<ProfileStore> m_DriverProfile;
-  std::unique_ptr<Controller> m_Controller;
+  // Shared with an armed stop, which may outlive the object.
+  std::shared_ptr<Controller> m_Controller;
+  // The last asynchronous move this object started, and its stop while armed.
+  std::shared_ptr<RunningMove> m_Running;
+  std::shared_ptr<MotorStop> m_RunningStop;
   Bool16 m_Linked = kFalse16;
   Bool16 m_Moving = kFalse16;
 };

@@ -21,18 +21,39 @@ constinit MotorGate processGate;
 
 }  // namespace
 
-MotorGate::Pass::~Pass() { gate_.activity_.store(Activity::None, std::memory_order_release); }
+void MotorGate::Pass::Leave() noexcept {
+  if (gate_ == nullptr) return;
+  gate_->state_.fetch_sub(held_, std::memory_order_acq_rel);
+  gate_ = nullptr;
+}
 
 MotorGate::Pass MotorGate::Enter(Activity activity, std::string_view memberText) {
-  Activity expected = Activity::None;
-  if (!activity_.compare_exchange_strong(expected, activity, std::memory_order_acquire)) {
-    throw ec::Refused(memberText, InProgress(expected));
+  const int held = static_cast<int>(activity);
+  int state = state_.load(std::memory_order_acquire);
+  for (;;) {
+    const auto current = static_cast<Activity>(state & kActivityBits);
+    if (current != Activity::None) throw ec::Refused(memberText, InProgress(current));
+    if (activity == Activity::Move && state >= kOneConnect) {
+      throw ec::Refused(memberText, ec::MsgConnectInProgress);
+    }
+    if (state_.compare_exchange_weak(state, state | held, std::memory_order_acq_rel)) break;
   }
-  return Pass(*this);
+  return Pass(*this, held);
+}
+
+MotorGate::Pass MotorGate::EnterConnect(std::string_view memberText) {
+  int state = state_.load(std::memory_order_acquire);
+  for (;;) {
+    if (static_cast<Activity>(state & kActivityBits) == Activity::Move) {
+      throw ec::Refused(memberText, ec::MsgMoveInProgress);
+    }
+    if (state_.compare_exchange_weak(state, state + kOneConnect, std::memory_order_acq_rel)) break;
+  }
+  return Pass(*this, kOneConnect);
 }
 
 MotorGate::Activity MotorGate::Current() const noexcept {
-  return activity_.load(std::memory_order_acquire);
+  return static_cast<Activity>(state_.load(std::memory_order_acquire) & kActivityBits);
 }
 
 MotorGate& MotorGate::OfProcess() noexcept { return processGate; }

@@ -9,8 +9,11 @@ namespace pextor {
 // that would drive the motor or open a window (Move, even Move(0), and SetupDialog) is
 // refused at once with ErrInvalidOperation and changes nothing: from the same object or
 // another one, re-entered through the wait's or the dialog's message loop, or from another
-// thread. Every other call (Halt, IsMoving, Link let, which switches the motor off first,
-// and the plain property reads) never enters the gate and is served at once.
+// thread. A connect (Link or Connected True, Connect) while a Move is in progress is refused
+// the same way: reopening and resetting the controller would stop the motor under the Move.
+// Every other call (Halt, IsMoving, a disconnect, which switches the motor off first, and the
+// plain property reads) never enters the gate and is served at once. An asynchronous Move
+// holds the gate until its stop.
 //
 // Lock-free and trivially destructible: the process's gate runs no code at thread or
 // process exit, when the component may already be unloaded.
@@ -19,17 +22,23 @@ class MotorGate {
   enum class Activity : int { None, Move, SetupDialog };
 
   // Held by the call for the whole activity; leaves the gate when it goes, however the
-  // call ends.
+  // call ends. An asynchronous Move hands it on to the move, which leaves at its stop.
   class Pass {
    public:
-    ~Pass();
+    ~Pass() { Leave(); }
+    Pass(Pass&& other) noexcept : gate_(other.gate_), held_(other.held_) { other.gate_ = nullptr; }
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
+    Pass& operator=(Pass&&) = delete;
+
+    // Leaves the gate now; nothing once it has left.
+    void Leave() noexcept;
 
    private:
     friend class MotorGate;
-    explicit Pass(MotorGate& gate) noexcept : gate_(gate) {}
-    MotorGate& gate_;
+    Pass(MotorGate& gate, int held) noexcept : gate_(&gate), held_(held) {}
+    MotorGate* gate_;
+    int held_;  // what it added to the gate's state
   };
 
   constexpr MotorGate() noexcept = default;
@@ -38,14 +47,21 @@ class MotorGate {
 
   // Enters the gate for activity, or raises the refusal of memberText (e.g. "Method Move"),
   // which names the activity in progress.
+  // A Move is also refused while a connect is in progress on another thread.
   [[nodiscard]] Pass Enter(Activity activity, std::string_view memberText);
+  // Held by a connect, which is refused while a Move is in progress; any number of connects
+  // may be in progress at once, also while the setup dialog is open.
+  [[nodiscard]] Pass EnterConnect(std::string_view memberText);
   Activity Current() const noexcept;
 
   // The gate of this process, shared by every Focuser that is not handed another one.
   static MotorGate& OfProcess() noexcept;
 
  private:
-  std::atomic<Activity> activity_{Activity::None};
+  // The activity in the low bits, the number of connects in progress above them.
+  static constexpr int kActivityBits = 3;
+  static constexpr int kOneConnect = 4;
+  std::atomic<int> state_{0};
 };
 
 }  // namespace pextor

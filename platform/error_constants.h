@@ -55,6 +55,7 @@ inline constexpr std::string_view MsgProfileBusyEnd = " s. Try again later.";
 inline constexpr std::string_view MsgRefusedWhile = " is refused while ";
 inline constexpr std::string_view MsgMoveInProgress = "a Move is in progress";
 inline constexpr std::string_view MsgSetupDialogOpen = "the setup dialog is open";
+inline constexpr std::string_view MsgConnectInProgress = "a connect is in progress";
 
 inline ErrorRecord MakeError(std::int32_t number, std::string description) {
   return ErrorRecord(number, std::string(ErrSource), std::move(description));
@@ -80,6 +81,14 @@ inline ErrorRecord ActionNotImplemented(std::string_view actionName) {
 inline ErrorRecord Refused(std::string_view memberText, std::string_view inProgress) {
   return MakeError(ErrInvalidOperation, std::string(memberText) + std::string(MsgRefusedWhile) +
                                             std::string(inProgress) + ".");
+}
+
+// A Move longer than the "LongestMove" option allows.
+inline ErrorRecord MoveLongerThanAllowed(std::int32_t position, std::int32_t longestMs) {
+  return MakeError(ErrMoveOutOfRange,
+                   "Method Move Position " + std::to_string(position) +
+                       " is out of range: the option \"LongestMove\" allows at most " +
+                       std::to_string(longestMs) + " ms in either direction.");
 }
 
 inline ErrorRecord TypeMismatch() {
@@ -111,6 +120,13 @@ inline std::string SettingDeleteRemedy(std::string_view name) {
 }
 inline std::string TheSetting(std::string_view name) {
   return ": the setting \"" + std::string(name) + "\"";
+}
+
+inline constexpr std::string_view MsgSettingNegative = " is stored as a negative number. ";
+inline ErrorRecord SettingNegative(std::string_view name) {
+  return MakeError(ErrInvalidPropertyValue, std::string(MsgInvalidPropertyValue) +
+                                                TheSetting(name) + std::string(MsgSettingNegative) +
+                                                SettingDeleteRemedy(name));
 }
 
 inline ErrorRecord SettingNotStored(std::string_view name) {

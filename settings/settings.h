@@ -11,6 +11,14 @@ inline constexpr std::string_view SettingReversed = "Reversed";
 inline constexpr std::string_view SettingPWMFreq = "PWMFreq";
 inline constexpr std::string_view SettingLEDEnabled = "LEDEnabled";
 
+// Options beside the four settings, for those who need them; absent means off (no limit).
+// 1 = Move returns once the motor runs; the driver's own stop ends the move.
+inline constexpr std::string_view OptionAsynchronousMove = "AsynchronousMove";
+// 1 = every interface and controller call is written to the diagnostic log.
+inline constexpr std::string_view OptionDiagnosticLog = "DiagnosticLog";
+// Milliseconds: a longer Move is refused before any controller call; 0 = no limit.
+inline constexpr std::string_view OptionLongestMove = "LongestMove";
+
 // Why a text gives no setting number.
 enum class NumberFault { None, NotANumber, OutOfRange };
 struct SettingNumber {

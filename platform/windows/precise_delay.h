@@ -29,7 +29,7 @@ bool RunsUnderWine();
 //    process until spinMargin before the deadline, then a spin on the clock. The spin is kept
 //    short, because on a busy machine a thread that spins is soon taken off its core for a
 //    while. Calls that come in this stretch are served by the caller's loop or the next wait.
-class PreciseDelay : public DriverUtil {
+class PreciseDelay {
  public:
   struct Options {
     // Asks for the 1 ms system timer period while waiting (timeBeginPeriod).
@@ -53,7 +53,7 @@ class PreciseDelay : public DriverUtil {
         lateness_(options.initialLateness.count(), options.leastLateness.count(),
                   options.mostLateness.count(), kMessageLatenessDecay) {}
 
-  void UtilDelay(std::int32_t milliseconds) override;
+  void UtilDelay(std::int32_t milliseconds);
 
   // How late this delay's message calls have lately come back, in microseconds.
   std::int64_t LatenessUs() const { return lateness_.Us(); }

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "tests/driver/driver_fixture.h"
 
 namespace pextor::test {
@@ -34,7 +36,12 @@ TEST_P(LinkTable, CallsAndStateFollowTheTable) {
   }
   EXPECT_EQ(ports.HardwareCalls(), c.calls);
   EXPECT_EQ(f.Link(), c.linkedAfter);
-  EXPECT_EQ(ports.log.front(), "Read PEXTOR.Focuser LEDEnabled []");
+  // A connect reads "LEDEnabled" first; a disconnect reads no setting at all.
+  if (c.newVal != 0) {
+    EXPECT_EQ(ports.log.front(), "Read PEXTOR.Focuser LEDEnabled []");
+  } else {
+    EXPECT_EQ(ports.log, c.calls);
+  }
 }
 
 const CallLog kDisconnect = {"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"};
@@ -106,29 +113,48 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(DriverTest, BadLedSettingFailsLinkBeforeTheController) {
+TEST_F(DriverTest, BadLedSettingFailsConnectBeforeTheController) {
   const std::vector<std::pair<std::string, std::int32_t>> cases = {
       {"", 13}, {"yes", 13}, {"99999", 6}};
   for (const auto& [text, number] : cases) {
+    SCOPED_TRACE("LEDEnabled '" + text + "'");
     ports.profile["LEDEnabled"] = text;
     Focuser& f = Made();
-    for (const Bool16 newVal : {kTrue16, kFalse16}) {
-      EXPECT_EQ(ErrorOf([&] { f.Link(newVal); }).Number(), number) << "'" << text << "'";
-    }
+    EXPECT_EQ(ErrorOf([&] { f.Link(kTrue16); }).Number(), number);
+    EXPECT_EQ(ErrorOf([&] { f.Connected(kTrue16); }).Number(), number);
     EXPECT_TRUE(ports.HardwareCalls().empty());
     EXPECT_EQ(f.Link(), kFalse16);
   }
 }
 
+// The disconnect never used the setting: a missing or broken one must not make it
+// impossible, least of all as an emergency stop.
+TEST_F(DriverTest, DisconnectWorksWhateverLedSettingIsStored) {
+  const std::function<void(Focuser&)> disconnects[] = {[](Focuser& f) { f.Link(kFalse16); },
+                                                       [](Focuser& f) { f.Connected(kFalse16); }};
+  for (const char* text : {"", "yes", "99999", " 0", " 1"}) {
+    for (const auto& disconnect : disconnects) {
+      SCOPED_TRACE(std::string("LEDEnabled '") + text + "'");
+      Focuser& f = Made();
+      ports.profile["LEDEnabled"] = " 1";
+      f.Link(kTrue16);
+      ports.profile["LEDEnabled"] = text;
+      ports.log.clear();
+      disconnect(f);
+      EXPECT_EQ(ports.log, kDisconnect);
+      EXPECT_EQ(f.Link(), kFalse16);
+    }
+  }
+}
+
 TEST_F(DriverTest, ConnectClearsTheMovingFlag) {
   Focuser& f = Made();
-  Bool16 movingAfterConnect = kTrue16;
-  ports.delay->duringWait = [&] {
-    f.Link(kTrue16);
-    movingAfterConnect = f.IsMoving();
-  };
+  ports.profile["AsynchronousMove"] = " 1";
   f.Move(10);
-  EXPECT_EQ(movingAfterConnect, kFalse16);
+  ports.stops.RunLast();
+  // A connect after the move (not during it: that is refused) starts from not moving.
+  f.Link(kTrue16);
+  EXPECT_EQ(f.IsMoving(), kFalse16);
 }
 
 }  // namespace

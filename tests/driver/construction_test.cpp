@@ -66,9 +66,9 @@ TEST_F(DriverTest, StoreFailureAtReadFailsTheMemberWithThatError) {
                            "ASCOM Focuser Driver for Pellanvord PEXTOR",
                            "Profile store: Access is denied.");
   ports.faults.Fail(kProfileStoreCalls, denied);
+  // A disconnect reads nothing, so no store failure can keep it from stopping the motor.
   const std::vector<std::function<void()>> members = {
-      [&] { f.Link(kTrue16); }, [&] { f.Link(kFalse16); }, [&] { f.Move(100); },
-      [&] { f.SetupDialog(); }};
+      [&] { f.Link(kTrue16); }, [&] { f.Move(100); }, [&] { f.SetupDialog(); }};
   for (const auto& member : members) {
     const ErrorRecord raised = ErrorOf(member);
     EXPECT_EQ(raised.Number(), denied.Number());

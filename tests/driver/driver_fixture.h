@@ -17,14 +17,15 @@ inline void StoreTypicalSettings(FakeWorld& world) {
   world.profile = {{"Speed", "200"}, {"Reversed", " 0"}, {"PWMFreq", " 3"}, {"LEDEnabled", " 1"}};
 }
 
-// A Focuser on fakes, with the typical settings, behind a gate of the test's own.
+// A Focuser on fakes, with the typical settings, behind a gate and a connection of the
+// test's own.
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override { StoreTypicalSettings(ports); }
 
   Focuser& Made() {
     if (!focuser) {
-      focuser = std::make_unique<Focuser>(ports, setupDialog, gate);
+      focuser = std::make_unique<Focuser>(ports, setupDialog, gate, connection);
       ports.log.clear();
     }
     return *focuser;
@@ -33,6 +34,7 @@ class DriverTest : public ::testing::Test {
   FakePorts ports;
   FakeSetupDialog setupDialog{ports};
   MotorGate gate;
+  SharedConnection connection;
   std::unique_ptr<Focuser> focuser;
 };
 

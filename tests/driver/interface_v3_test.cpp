@@ -112,7 +112,6 @@ TEST_F(DriverTest, LinkAndConnectedAreOneState) {
 
 TEST_F(DriverTest, IdentityMembersAnswerWithoutTheOutside) {
   Focuser& f = Made();
-  EXPECT_EQ(f.InterfaceVersion(), 3);
   EXPECT_EQ(f.Name(), "Pellanvord PEXTOR");
   EXPECT_EQ(f.DriverVersion(), "1.3");
   EXPECT_EQ(f.DriverInfo(), "ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord");
@@ -174,7 +173,7 @@ TEST_F(DriverTest, DisposeLeavesTheObjectWorking) {
   f.Connected(kFalse16);
   EXPECT_EQ(ports.HardwareCalls(),
             (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                     "PEXTOR_FocuserForward", "UtilDelay 10", "PEXTOR_FocuserOff", "PEXTOR_LEDRed",
+                     "PEXTOR_FocuserForward", "ArmStop 10", "PEXTOR_FocuserOff", "PEXTOR_LEDRed",
                      "PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}));
 }
 

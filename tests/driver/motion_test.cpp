@@ -30,37 +30,37 @@ INSTANTIATE_TEST_SUITE_P(
                  " 0",
                  " 1",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                  "PEXTOR_FocuserForward", "UtilDelay 250", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}},
+                  "PEXTOR_FocuserForward", "ArmStop 250", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}},
         MoveCase{"OutReversed",
                  250,
                  " 1",
                  " 0",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserReverse",
-                  "UtilDelay 250", "PEXTOR_FocuserOff"}},
+                  "ArmStop 250", "PEXTOR_FocuserOff"}},
         MoveCase{"InLedOn",
                  -250,
                  " 0",
                  " 1",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                  "PEXTOR_FocuserReverse", "UtilDelay 250", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}},
+                  "PEXTOR_FocuserReverse", "ArmStop 250", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}},
         MoveCase{"InReversedLedOff",
                  -250,
                  " 1",
                  " 0",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserForward",
-                  "UtilDelay 250", "PEXTOR_FocuserOff"}},
+                  "ArmStop 250", "PEXTOR_FocuserOff"}},
         MoveCase{"OnlyOneSwapsDirections",
                  5,
                  " 2",
                  " 0",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserForward",
-                  "UtilDelay 5", "PEXTOR_FocuserOff"}},
+                  "ArmStop 5", "PEXTOR_FocuserOff"}},
         MoveCase{"LedTwoIsDisabledHere",
                  5,
                  " 0",
                  " 2",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserForward",
-                  "UtilDelay 5", "PEXTOR_FocuserOff"}},
+                  "ArmStop 5", "PEXTOR_FocuserOff"}},
         MoveCase{"ZeroSendsSpeedAndPwmOnly",
                  0,
                  " 0",
@@ -71,15 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
                  " 0",
                  " 0",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserForward",
-                  "UtilDelay 5000", "PEXTOR_FocuserOff"}},
+                  "ArmStop 5000", "PEXTOR_FocuserOff"}},
         MoveCase{"LongestInward",
                  -2147483647,
                  " 0",
                  " 0",
                  {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserReverse",
-                  "UtilDelay 2147483647", "PEXTOR_FocuserOff"}}),
+                  "ArmStop 2147483647", "PEXTOR_FocuserOff"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The four settings in their order, then the options, which may be absent.
 TEST_F(DriverTest, MoveReadsTheFourSettingsInOrderEveryTime) {
   Focuser& f = Made();
   f.Move(0);
@@ -88,8 +89,10 @@ TEST_F(DriverTest, MoveReadsTheFourSettingsInOrderEveryTime) {
   for (const auto& line : ports.log) {
     if (line.rfind("Read ", 0) == 0) reads.push_back(line);
   }
-  const CallLog once = {"Read PEXTOR.Focuser Reversed []", "Read PEXTOR.Focuser Speed []",
-                        "Read PEXTOR.Focuser PWMFreq []", "Read PEXTOR.Focuser LEDEnabled []"};
+  const CallLog once = {
+      "Read PEXTOR.Focuser Reversed []",    "Read PEXTOR.Focuser Speed []",
+      "Read PEXTOR.Focuser PWMFreq []",     "Read PEXTOR.Focuser LEDEnabled []",
+      "Read PEXTOR.Focuser LongestMove []", "Read PEXTOR.Focuser AsynchronousMove []"};
   CallLog twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(reads, twice);
@@ -144,7 +147,7 @@ TEST_F(DriverTest, CallsServedDuringTheWaitSeeTheMoveAndHaltTheMotor) {
   EXPECT_EQ(movingDuringWait, kTrue16);
   EXPECT_EQ(ports.HardwareCalls(),
             (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                     "PEXTOR_FocuserForward", "UtilDelay 300", "PEXTOR_FocuserOff",
+                     "PEXTOR_FocuserForward", "ArmStop 300", "PEXTOR_FocuserOff",
                      "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}));
   EXPECT_EQ(f.IsMoving(), kFalse16);
 }
@@ -166,10 +169,10 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
       {" 1",
        false,
        {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen", "PEXTOR_FocuserForward",
-        "UtilDelay 400", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}},
+        "ArmStop 400", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}},
       {" 0",
        false,
-       {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserForward", "UtilDelay 400",
+       {"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_FocuserForward", "ArmStop 400",
         "PEXTOR_FocuserOff"}},
       {" 1",
        true,
@@ -184,7 +187,7 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
     if (c.failDirection) {
       ports.faults.Fail("PEXTOR_FocuserForward", EntryPointFailure("PEXTOR_FocuserForward"));
     } else {
-      ports.faults.Fail("UtilDelay", delayError);
+      ports.faults.Fail("WaitServingMessages", delayError);
     }
     const ErrorRecord raised = ErrorOf([&] { f.Move(400); });
     EXPECT_EQ(raised.Number(),

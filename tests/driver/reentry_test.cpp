@@ -46,7 +46,7 @@ class ReentryTest : public DriverTable<Scene> {
     DriverTest::SetUp();
     holding = &Made();
     holdingDelay = ports.delay;
-    other = std::make_unique<Focuser>(ports, setupDialog, gate);
+    other = std::make_unique<Focuser>(ports, setupDialog, gate, connection);
     ports.log.clear();
   }
 
@@ -80,7 +80,7 @@ class ReentryTest : public DriverTable<Scene> {
               "PEXTOR_PWMFreq 3",
               "PEXTOR_LEDGreen",
               "PEXTOR_FocuserForward",
-              "UtilDelay 300",
+              "ArmStop 300",
               "PEXTOR_FocuserOff",
               "PEXTOR_LEDRed"};
     }
@@ -141,10 +141,10 @@ TEST_P(ReentryTest, EveryOtherCallIsServed) {
       {"Halt", [](Focuser& f) { f.Halt(); }, {"PEXTOR_FocuserOff"}},
       {"Link False",
        [](Focuser& f) { f.Link(kFalse16); },
-       {"Read PEXTOR.Focuser LEDEnabled []", "PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}},
-      {"Link True",
-       [](Focuser& f) { f.Link(kTrue16); },
-       {"Read PEXTOR.Focuser LEDEnabled []", "PEXTOR_Open", "PEXTOR_Reset"}},
+       {"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}},
+      {"Connected False",
+       [](Focuser& f) { f.Connected(kFalse16); },
+       {"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}},
       {"property reads",
        [](Focuser& f) {
          EXPECT_EQ(f.Absolute(), kFalse16);
@@ -162,6 +162,42 @@ TEST_P(ReentryTest, EveryOtherCallIsServed) {
     RunHolding(c.call);
     EXPECT_EQ(nestedLog, c.made);
     EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
+  }
+}
+
+// Opening and resetting the controller would stop the motor under a Move; during the dialog
+// nothing runs, so a connect is served there.
+TEST_P(ReentryTest, ConnectIsRefusedDuringAMoveOnly) {
+  const struct {
+    const char* member;
+    Call call;
+  } connects[] = {
+      {"Property Let Link", [](Focuser& f) { f.Link(kTrue16); }},
+      {"Property Let Connected", [](Focuser& f) { f.Connected(kTrue16); }},
+      {"Method Connect", [](Focuser& f) { f.Connect(); }},
+  };
+  for (const auto& c : connects) {
+    SCOPED_TRACE(c.member);
+    Fresh();
+    const bool duringMove = GetParam().holder == Holder::Move;
+    ErrorRecord raised(0, "", "");
+    const CallLog around = RunHolding([&](Focuser& f) {
+      if (duringMove) {
+        raised = ErrorOf([&] { c.call(f); });
+      } else {
+        c.call(f);
+      }
+    });
+    EXPECT_EQ(around, HolderAlone());
+    if (duringMove) {
+      EXPECT_EQ(raised.Number(), ec::ErrInvalidOperation);
+      EXPECT_EQ(raised.Description(),
+                std::string(c.member) + " is refused while a Move is in progress.");
+      EXPECT_TRUE(nestedLog.empty()) << "a refused connect reads and sends nothing";
+    } else {
+      EXPECT_EQ(nestedLog,
+                (CallLog{"Read PEXTOR.Focuser LEDEnabled []", "PEXTOR_Open", "PEXTOR_Reset"}));
+    }
   }
 }
 
@@ -184,9 +220,10 @@ TEST_F(DriverTest, TheGateOpensAgainHoweverTheHolderEnded) {
       {"move(0)", [](Focuser& f) { f.Move(0); }},
       {"delay failed",
        [this](Focuser& f) {
-         ports.faults.Fail("UtilDelay", ErrorRecord(-2147467259, "Util", "The wait failed."));
+         ports.faults.Fail("WaitServingMessages",
+                           ErrorRecord(-2147467259, "Util", "The wait failed."));
          ErrorOf([&] { f.Move(20); });
-         ports.faults.Clear("UtilDelay");
+         ports.faults.Clear("WaitServingMessages");
        }},
       {"bad setting",
        [this](Focuser& f) {
@@ -213,8 +250,8 @@ TEST_F(DriverTest, TheGateOpensAgainHoweverTheHolderEnded) {
     f.SetupDialog();
     EXPECT_EQ(ports.HardwareCalls(),
               (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                       "PEXTOR_FocuserForward", "UtilDelay 10", "PEXTOR_FocuserOff",
-                       "PEXTOR_LEDRed", "PEXTOR_LEDRed"}));
+                       "PEXTOR_FocuserForward", "ArmStop 10", "PEXTOR_FocuserOff", "PEXTOR_LEDRed",
+                       "PEXTOR_LEDRed"}));
   }
 }
 
@@ -285,6 +322,71 @@ TEST(MotorGateThreads, NeverTwoHoldersAtOnce) {
   EXPECT_EQ(entered + refused, kThreads * kRounds);
   EXPECT_GT(entered, 0);
   EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
+}
+
+// A connect resets the controller: it never runs while a Move holds the gate, and no Move
+// starts while one runs; several connects, or a connect and the dialog, may overlap.
+TEST(MotorGateThreads, ConnectsAndMovesNeverOverlap) {
+  constexpr int kRounds = 4000;
+  MotorGate gate;
+  std::atomic<int> moves{0};
+  std::atomic<int> connects{0};
+  std::atomic<int> overlaps{0};
+  std::atomic<int> movesEntered{0};
+  std::atomic<int> connectsEntered{0};
+  const auto mover = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      try {
+        const MotorGate::Pass pass = gate.Enter(MotorGate::Activity::Move, "Method Move");
+        ++moves;
+        if (connects != 0) ++overlaps;
+        std::this_thread::yield();
+        --moves;
+        ++movesEntered;
+      } catch (const ErrorRecord&) {
+      }
+    }
+  };
+  const auto connector = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      try {
+        const MotorGate::Pass pass = gate.EnterConnect("Property Let Link");
+        ++connects;
+        if (moves != 0) ++overlaps;
+        std::this_thread::yield();
+        --connects;
+        ++connectsEntered;
+      } catch (const ErrorRecord&) {
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.emplace_back(mover);
+  threads.emplace_back(mover);
+  threads.emplace_back(connector);
+  threads.emplace_back(connector);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_GT(movesEntered, 0);
+  EXPECT_GT(connectsEntered, 0);
+  EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
+  const MotorGate::Pass dialog = gate.Enter(MotorGate::Activity::SetupDialog, "Method SetupDialog");
+  const MotorGate::Pass first = gate.EnterConnect("Property Let Link");
+  const MotorGate::Pass second = gate.EnterConnect("Property Let Connected");
+  EXPECT_EQ(gate.Current(), MotorGate::Activity::SetupDialog);
+}
+
+TEST(MotorGate, AMoveIsRefusedWhileAConnectRuns) {
+  MotorGate gate;
+  {
+    const MotorGate::Pass connecting = gate.EnterConnect("Property Let Link");
+    EXPECT_EQ(
+        ErrorOf([&] { (void)gate.Enter(MotorGate::Activity::Move, "Method Move"); }).Description(),
+        "Method Move is refused while a connect is in progress.");
+  }
+  const MotorGate::Pass moving = gate.Enter(MotorGate::Activity::Move, "Method Move");
+  EXPECT_EQ(ErrorOf([&] { (void)gate.EnterConnect("Property Let Connected"); }).Description(),
+            "Property Let Connected is refused while a Move is in progress.");
 }
 
 TEST(MotorGateOfProcess, FocusersWithoutAGateOfTheirOwnShareTheProcesssOne) {

@@ -67,8 +67,9 @@ PEXTOR_TEST_CASE(ports_hand_out_the_registry_store_and_the_delay) {
 
   const auto util = ports.CreateDriverUtil();
   const std::int64_t start = simulator::MonotonicMicroseconds();
-  util->UtilDelay(30);
-  ok_that(simulator::MonotonicMicroseconds() - start >= 30'000);
+  std::int64_t stoppedAt = 0;
+  util->ArmStop(30, [&] { stoppedAt = simulator::MonotonicMicroseconds(); })->WaitServingMessages();
+  ok_that(stoppedAt - start >= 30'000);
 }
 
 }  // namespace pextor::test

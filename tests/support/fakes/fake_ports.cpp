@@ -6,7 +6,7 @@ namespace pextor::test {
 
 std::unique_ptr<DriverUtil> FakePorts::CreateDriverUtil() {
   faults.RaiseFor(kDriverPortsCalls, "CreateDriverUtil");
-  auto made = std::make_unique<FakeDelay>(*this);
+  auto made = std::make_unique<FakeDelay>(*this, stops);
   delay = made.get();
   return made;
 }

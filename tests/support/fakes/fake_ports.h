@@ -23,6 +23,7 @@ class FakePorts final : public DriverPorts, public FakeWorld {
   FakeController* controller = nullptr;
   MemoryProfileStore* store = nullptr;
   FakeDelay* delay = nullptr;
+  ArmedStops stops;
 
   std::unique_ptr<DriverUtil> CreateDriverUtil() override;
   std::unique_ptr<ProfileStore> CreateProfileStore() override;

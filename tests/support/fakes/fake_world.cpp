@@ -5,7 +5,7 @@ namespace pextor::test {
 CallLog FakeWorld::HardwareCalls() const {
   CallLog calls;
   for (const std::string& line : log) {
-    if (line.rfind("PEXTOR_", 0) == 0 || line.rfind("UtilDelay", 0) == 0) calls.push_back(line);
+    if (line.rfind("PEXTOR_", 0) == 0 || line.rfind("ArmStop", 0) == 0) calls.push_back(line);
   }
   return calls;
 }

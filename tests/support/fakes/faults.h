@@ -9,7 +9,7 @@
 namespace pextor::test {
 
 // Which calls of the fakes fail, and with what error. A call is named as the interface
-// names it ("ProfileRead", "PEXTOR_LEDRed", "CreateController", "UtilDelay"); a fake's own
+// names it ("ProfileRead", "PEXTOR_LEDRed", "CreateController", "ArmStop"); a fake's own
 // name (kProfileStoreCalls, ...) stands for every call of that fake.
 class Faults {
  public:
