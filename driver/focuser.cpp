@@ -81,9 +81,12 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
     const EndsAfterCalls end(TakeBackRunningMove());
     m_Controller->PEXTOR_FocuserOff();
     m_Controller->PEXTOR_LEDRed();  // whatever "LEDEnabled" says
-    const bool lastLinked = m_Connection.Left(m_Linked != 0);
-    m_Linked = kFalse16;
-    if (lastLinked) m_Controller->PEXTOR_Close();
+    // Deciding and closing are one step against another object's connect.
+    m_Controller->RunAlone([this] {
+      const bool lastLinked = m_Connection.Left(m_Linked != 0);
+      m_Linked = kFalse16;
+      if (lastLinked) m_Controller->PEXTOR_Close();
+    });
     return;
   }
   // Opening and resetting the controller would stop the motor under a Move; so no Move
@@ -95,11 +98,13 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
   } else {
     m_Controller->Require({Entry::Open, Entry::Reset});
   }
-  if ((m_Controller->PEXTOR_Open() & 0xFFFF) == 0) throw ec::NotConnected(accessorText);
-  m_Controller->PEXTOR_Reset();
-  if (led == 0) m_Controller->PEXTOR_LEDOff();
-  if (m_Linked == 0) m_Connection.Joined();
-  m_Linked = kTrue16;
+  m_Controller->RunAlone([&] {
+    if ((m_Controller->PEXTOR_Open() & 0xFFFF) == 0) throw ec::NotConnected(accessorText);
+    m_Controller->PEXTOR_Reset();
+    if (led == 0) m_Controller->PEXTOR_LEDOff();
+    if (m_Linked == 0) m_Connection.Joined();
+    m_Linked = kTrue16;
+  });
   m_Moving = kFalse16;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace pextor {
@@ -29,6 +30,11 @@ class Controller {
   // command, so a sequence is never left half done by a library that lacks one. Fails as the
   // first missing one's call would; sends nothing.
   virtual void Require(std::initializer_list<EntryPoint> sequence) = 0;
+
+  // Runs calls with no other user's call of the controller in between, for sequences whose
+  // meaning another user's call would change (a close against a connect). A controller of
+  // one user has nobody to keep out.
+  virtual void RunAlone(const std::function<void()>& calls) { calls(); }
 
   // Low 16 bits non-zero mean the controller is open.
   virtual std::int32_t PEXTOR_Open() = 0;

@@ -20,7 +20,7 @@ build() {
   cmake --build --preset "$1" -j "$jobs"
 }
 
-# Runs one ctest preset (the README's "Tests" lists them); a failure is written to the lane's
+# Runs one ctest preset (docs/developing.md lists them); a failure is written to the lane's
 # list, so that one failed suite does not stop the others.
 suite() {
   local list=$1

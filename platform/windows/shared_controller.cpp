@@ -27,6 +27,11 @@ class SharedController::Forwarder final : public Controller {
   void Require(std::initializer_list<EntryPoint> sequence) override {
     OneCall(shared_)->Require(sequence);
   }
+  // The lock is re-entrant: the calls inside take it again.
+  void RunAlone(const std::function<void()>& calls) override {
+    const OneCall alone(shared_);
+    calls();
+  }
   std::int32_t PEXTOR_Open() override { return OneCall(shared_)->PEXTOR_Open(); }
   void PEXTOR_Reset() override { OneCall(shared_)->PEXTOR_Reset(); }
   void PEXTOR_Close() override { OneCall(shared_)->PEXTOR_Close(); }

@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
-"""The help page says what the README's user guide says.
+"""The help page says what the user guide says.
 
-Every row of the README's settings, interface and troubleshooting tables must stand, as
+Every row of the user guide's settings, interface and troubleshooting tables must stand, as
 text, in the help page; both name the driver as the Chooser shows it; the help page names
 its own installed paths, which the "no web browser" message points to.
-    help_page_matches_readme.py README.md setup/PEXTOR_ASCOM.htm
+    help_page_matches_readme.py docs/user-guide.md setup/PEXTOR_ASCOM.htm
 """
 import html
 import re
 import sys
 
-TABLES = ("### The settings", "### The driver's interface", "### When connecting fails")
+TABLES = ("## The settings", "## The driver's interface", "## When connecting fails")
 PRODUCT = "Pellanvord PEXTOR Focus Motor Controller"
 PAGE_PATHS = (
     r"C:\Program Files (x86)\Pellanvord PEXTOR Focuser\PEXTOR_ASCOM.htm",
@@ -32,8 +32,11 @@ def page_text(page):
     return plain(html.unescape(text).replace("\u201c", '"').replace("\u201d", '"'))
 
 
-def table_cells(readme, heading):
-    section = readme.split(heading, 1)[1].split("\n#", 1)[0]
+def table_cells(guide, heading):
+    start = re.search(rf"^{re.escape(heading)}$", guide, re.MULTILINE)
+    if not start:
+        return []
+    section = guide[start.end():].split("\n#", 1)[0]
     cells = []
     for line in section.splitlines():
         if not line.startswith("|") or re.match(r"^\|[-|: ]+\|$", line):
@@ -42,20 +45,20 @@ def table_cells(readme, heading):
     return cells[2:]  # after the header row
 
 
-def main(readme_path, page_path):
-    readme = open(readme_path, encoding="utf-8").read()
+def main(guide_path, page_path):
+    guide = open(guide_path, encoding="utf-8").read()
     page = page_text(open(page_path, encoding="utf-8").read())
     missing = []
     for heading in TABLES:
-        cells = table_cells(readme, heading)
+        cells = table_cells(guide, heading)
         if not cells:
-            missing.append(f"the README has no table under {heading}")
+            missing.append(f"the user guide has no table under {heading}")
         missing += [f"{heading}: {c}" for c in cells if c not in page]
     for needed in (PRODUCT, "Run motor test", "PEXTOR Focuser Setup") + PAGE_PATHS:
         if needed not in page:
             missing.append(f"the help page does not say: {needed}")
-    if PRODUCT not in readme:
-        missing.append(f"the README does not say: {PRODUCT}")
+    if PRODUCT not in guide:
+        missing.append(f"the user guide does not say: {PRODUCT}")
     # The driver has no built-in defaults; the dialog only starts from first values.
     if re.search(r"\bdefault\b", page):
         missing.append("the help page speaks of defaults")

@@ -24,6 +24,7 @@ class WatchingBinding final : public Controller {
   LONG calls = 0;
   LONG overlaps = 0;
   std::function<void()> insideOpen;
+  std::function<void()> insideClose;
 
   std::int32_t PEXTOR_Open() override {
     Enter();
@@ -33,7 +34,11 @@ class WatchingBinding final : public Controller {
   }
   void Require(std::initializer_list<EntryPoint>) override { Touch(); }
   void PEXTOR_Reset() override { Touch(); }
-  void PEXTOR_Close() override { Touch(); }
+  void PEXTOR_Close() override {
+    Enter();
+    if (insideClose) insideClose();
+    Leave();
+  }
   void PEXTOR_FocuserSpeed(std::int16_t) override { Touch(); }
   void PEXTOR_PWMFreq(std::int16_t) override { Touch(); }
   void PEXTOR_FocuserForward() override { Touch(); }
@@ -98,6 +103,39 @@ PEXTOR_TEST_CASE(shared_controller_serves_a_call_made_from_inside_a_call_on_the_
   ok_eq(outer->PEXTOR_Open(), 1);
   ok_that(reentered);
   ok_eq(binding.calls, 2L);
+}
+
+// A close decided on one thread must not land between another thread's open and reset.
+PEXTOR_TEST_CASE(shared_controller_keeps_other_users_out_of_a_sequence_run_alone) {
+  auto owned = std::make_unique<WatchingBinding>();
+  WatchingBinding& binding = *owned;
+  SharedController shared(std::move(owned));
+  constexpr int kRounds = 300;
+  LONG inSequence = 0;
+  LONG intruded = 0;
+  binding.insideClose = [&] {
+    if (::InterlockedCompareExchange(&inSequence, 0, 0) != 0) ::InterlockedIncrement(&intruded);
+  };
+  {
+    WorkerThread sequences([&] {
+      const auto handle = shared.Handle();
+      for (int i = 0; i < kRounds; ++i) {
+        handle->RunAlone([&] {
+          ::InterlockedExchange(&inSequence, 1);
+          handle->PEXTOR_Open();
+          handle->PEXTOR_Reset();
+          ::InterlockedExchange(&inSequence, 0);
+        });
+      }
+    });
+    WorkerThread closes([&] {
+      const auto handle = shared.Handle();
+      for (int i = 0; i < kRounds; ++i) handle->PEXTOR_Close();
+    });
+  }
+  ok_eq(intruded, 0L);
+  ok_eq(binding.overlaps, 0L);
+  ok_eq(binding.calls, static_cast<LONG>(kRounds * 3));
 }
 
 }  // namespace pextor::test
