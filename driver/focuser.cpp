@@ -254,9 +254,11 @@ void Focuser::Connected(Bool16 newVal) { SetLink(newVal, "Property Let Connected
 std::string Focuser::Description() const { return std::string(id::Description); }
 
 std::string Focuser::DriverInfo() const {
+  // A client's "about" line must not let the stand-in pass for a PEXTOR.
+  const std::string simulated = m_Controller->IsSimulated() ? " (simulated controller)" : "";
   return std::string(id::DriverName) + " " + std::to_string(id::Major) + "." +
          std::to_string(id::Minor) + "." + std::to_string(id::Revision) + " by " +
-         std::string(id::Maker);
+         std::string(id::Maker) + simulated;
 }
 
 std::string Focuser::DriverVersion() const {

@@ -15,8 +15,9 @@
 ;
 ; The 32-bit copy goes to "Program Files (x86)" (on 32-bit Windows "Program Files"), the
 ; 64-bit copy to "Program Files", each in a folder "Pellanvord PEXTOR Focuser".
-; Command line: /S silent, /SIMULATOR also installs the stand-in controller library.
-; Uninstaller: /S silent.
+; Command line: /S silent, /SIMULATOR also installs the stand-in controller library,
+; /SIMULATOR=0 removes one installed before. Without either, a reinstallation keeps the
+; components as installed. Uninstaller: /S silent.
 
 !ifndef VERSION | STAGE | OUTFILE
   !error "Define VERSION, STAGE and OUTFILE (see the header of this script)."
@@ -39,6 +40,9 @@ Unicode true
 !define LAUNCHER_LINK "PEXTOR Focuser Setup.lnk"
 !define LAUNCHER32_LINK "PEXTOR Focuser Setup (32-bit programs).lnk"
 !define HELP_LINK "PEXTOR Focuser Help.lnk"
+!define UNINSTALL_LINK "Uninstall PEXTOR Focuser.lnk"
+; The launcher's window title: a running launcher holds the driver files open.
+!define LAUNCHER_TITLE "PEXTOR Focuser Setup"
 !define CONTROLLER_LIBRARY "PellanvordPEXTOR_DLL.dll"
 !define UNINSTALLER "uninstall.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\PEXTOR.Focuser"
@@ -77,9 +81,10 @@ Var Folders
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\${HELP_PAGE}"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the driver's help page"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "The ${PRODUCT} ASCOM driver will be removed from $Folders, \
-  with its Start-menu entries. The driver's entry in the ASCOM profile is removed too, and \
-  with it the driver's settings. Click Uninstall to continue."
+; The box above "Uninstalling from" holds three lines of about 80 characters: one of text,
+; then each folder on a line of its own, so that a path is never wrapped.
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "The driver, its Start-menu entries and its settings will be \
+  removed from:$\r$\n$Folders"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
@@ -87,6 +92,13 @@ Var Folders
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+; A driver file that cannot be replaced is held by a program that uses the driver: Retry
+; once it is closed, or Cancel. Skipping it would leave the old and new files mixed.
+AllowSkipFiles off
+LangString ^FileError_NoIgnore ${LANG_ENGLISH} "This file is in use and cannot be replaced:\
+  $\r$\n$\r$\n$0$\r$\n$\r$\nClose the programs that use the focuser, then press Retry. \
+  Cancel stops the installation."
 
 ; Runs regsvr32 of the given bitness (32 or 64) on a component file; $0 is its exit code.
 !macro RunRegsvr32 bits switches file
@@ -129,6 +141,7 @@ Var Folders
 
 Section "Driver" SecDriver
   SectionIn RO
+  Call CloseLauncher
   SetOutPath "$INSTDIR"
   File "${STAGE}/x86/${COMPONENT}"
   File "${STAGE}/x86/${HELP_PAGE}"
@@ -146,6 +159,7 @@ Section "Driver" SecDriver
   SetShellVarContext all
   CreateDirectory "$SMPROGRAMS\${FOLDER}"
   CreateShortcut "$SMPROGRAMS\${FOLDER}\${HELP_LINK}" "$INSTDIR\${HELP_PAGE}"
+  CreateShortcut "$SMPROGRAMS\${FOLDER}\${UNINSTALL_LINK}" "$INSTDIR\${UNINSTALLER}"
   ${If} ${RunningX64}
     CreateShortcut "$SMPROGRAMS\${FOLDER}\${LAUNCHER_LINK}" "$Folder64\${LAUNCHER}"
     CreateShortcut "$SMPROGRAMS\${FOLDER}\${LAUNCHER32_LINK}" "$INSTDIR\${LAUNCHER}"
@@ -180,6 +194,7 @@ Section "-Register"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${LAUNCHER},0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation64" "$Folder64"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
@@ -243,12 +258,33 @@ Function .onInit
   ${If} ${RunningX64}
     StrCpy $Folder64 "$PROGRAMFILES64\${FOLDER}"
   ${EndIf}
+  ; A reinstallation starts from what is installed: the simulator stays unless unticked.
+  ReadRegDWORD $R0 HKLM "${UNINSTALL_KEY}" "Simulator"
+  ${If} $R0 == 1
+    !insertmacro SelectSection ${SecSimulator}
+  ${EndIf}
+  ; /SIMULATOR (or /SIMULATOR=1) ticks it, /SIMULATOR=0 unticks it.
   ${GetParameters} $R0
   ClearErrors
   ${GetOptions} $R0 "/SIMULATOR" $R1
   ${IfNot} ${Errors}
-    !insertmacro SelectSection ${SecSimulator}
+    ${If} $R1 == "=0"
+      !insertmacro UnselectSection ${SecSimulator}
+    ${Else}
+      !insertmacro SelectSection ${SecSimulator}
+    ${EndIf}
   ${EndIf}
+FunctionEnd
+
+; A running PEXTOR Focuser Setup holds the driver files: the user closes it first, or stops.
+Function CloseLauncher
+  check:
+  FindWindow $R0 "#32770" "${LAUNCHER_TITLE}"
+  StrCmp $R0 0 closed
+  MessageBox MB_ICONEXCLAMATION|MB_RETRYCANCEL "${LAUNCHER_TITLE} is running and holds the \
+    driver's files.$\r$\n$\r$\nClose ${LAUNCHER_TITLE}, then press Retry." /SD IDCANCEL IDRETRY check
+  Abort "${LAUNCHER_TITLE} is running: close it, then run the installer again."
+  closed:
 FunctionEnd
 
 Function StartLauncher
@@ -262,7 +298,7 @@ FunctionEnd
 Function un.onInit
   ReadRegStr $Folder64 HKLM "${UNINSTALL_KEY}" "InstallLocation64"
   ${If} $Folder64 != ""
-    StrCpy $Folders "$INSTDIR and $Folder64"
+    StrCpy $Folders "$INSTDIR$\r$\n$Folder64"
   ${Else}
     StrCpy $Folders "$INSTDIR"
   ${EndIf}
@@ -272,8 +308,8 @@ FunctionEnd
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecDriver} "Driver for 32- and 64-bit programs, help \
     page, PEXTOR Focuser Setup."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecSimulator} "A stand-in controller to try programs \
-    without hardware. Off for a real PEXTOR."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecSimulator} "For trying without hardware; while \
+    installed, used instead of the maker's library."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Section "Uninstall"
@@ -317,6 +353,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${FOLDER}\${HELP_LINK}"
   Delete "$SMPROGRAMS\${FOLDER}\${LAUNCHER_LINK}"
   Delete "$SMPROGRAMS\${FOLDER}\${LAUNCHER32_LINK}"
+  Delete "$SMPROGRAMS\${FOLDER}\${UNINSTALL_LINK}"
   RMDir "$SMPROGRAMS\${FOLDER}"
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -20,8 +21,16 @@ class DriverCallError : public std::runtime_error {
   std::string description_;
 };
 
+// The controller library the driver has loaded into this program.
+struct LoadedLibrary {
+  std::string path;
+  bool simulated;  // the stand-in, not the maker's library
+};
+
 // The driver "PEXTOR.Focuser" as the setup launcher uses it, member by member, as any ASCOM
-// program calls it. Every member raises DriverCallError when the call fails.
+// program calls it. Every member raises DriverCallError when the call fails. The last three
+// only look at what happened: how the user closed the dialog, the library the driver loaded,
+// whether the settings are stored.
 class DriverSession {
  public:
   virtual ~DriverSession() = default;
@@ -29,6 +38,11 @@ class DriverSession {
   virtual void SetupDialog() = 0;
   virtual void Link(bool connect) = 0;
   virtual void Move(std::int32_t steps) = 0;
+  // Whether the last SetupDialog's dialog was closed with OK, also when the call failed
+  // after that; false when it was cancelled or never shown.
+  virtual bool SetupClosedWithOk() const = 0;
+  virtual std::optional<LoadedLibrary> ControllerLibrary() const = 0;  // none loaded yet
+  virtual bool SettingsStored() const = 0;  // every setting the driver needs is stored
 };
 
 }  // namespace pextor::launcher

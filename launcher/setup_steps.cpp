@@ -1,6 +1,7 @@
 #include "launcher/setup_steps.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "launcher/troubleshooting.h"
 
@@ -13,18 +14,34 @@ std::string Hex(std::int32_t code) {
   return text;
 }
 
-// Runs one step; on failure says what failed, why and what to do.
+// Says what failed, why and what to do.
+void Report(const Say& say, const std::string& failed, const DriverCallError& error) {
+  const std::string why = error.Description().empty() ? "no description" : error.Description();
+  say(failed + ": " + why + " (error " + Hex(error.Code()) + ")");
+  say("What to do: " + RemedyFor(error.Code()));
+}
+
+// Runs one step; on failure reports it.
 template <typename Call>
 bool Step(const Say& say, const std::string& failed, Call&& call) {
   try {
     call();
     return true;
   } catch (const DriverCallError& error) {
-    const std::string why = error.Description().empty() ? "no description" : error.Description();
-    say(failed + ": " + why + " (error " + Hex(error.Code()) + ")");
-    say("What to do: " + RemedyFor(error.Code()));
+    Report(say, failed, error);
     return false;
   }
+}
+
+// A runtime error of the driver reaches a client as 0x800A0000 plus its number.
+constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x800A000Du);
+
+std::string LibraryLine(const LoadedLibrary& library) {
+  if (library.simulated) {
+    return "The driver uses the simulated controller " + library.path +
+           ", not the maker's library.";
+  }
+  return "The driver uses the controller library " + library.path + ".";
 }
 
 }  // namespace
@@ -39,18 +56,39 @@ bool CreateDriver(DriverSession& driver, const Say& say) {
 
 bool OpenSetup(DriverSession& driver, const Say& say) {
   say("The driver's setup dialog is open: check the settings and press OK.");
-  if (!Step(say, "The setup dialog reported a problem", [&] { driver.SetupDialog(); })) {
+  std::optional<DriverCallError> failure;
+  try {
+    driver.SetupDialog();
+  } catch (const DriverCallError& error) {
+    failure = error;
+  }
+  const bool stored = driver.SetupClosedWithOk();
+  if (!stored) say("Cancelled: the stored settings are unchanged.");
+  // Cancel before the first OK: the driver's closing LED step then misses its setting,
+  // which is no fault to report, only the first step still to take.
+  if (!stored && !driver.SettingsStored() && (!failure || failure->Code() == kTypeMismatch)) {
+    say("No settings are stored yet: press Setup..., check them and press OK.");
     return false;
   }
-  say("The setup dialog was closed. The driver uses the stored settings from now on.");
-  say("To check the controller, press Run motor test: the motor runs outward for 0.2 s and "
-      "back.");
+  if (failure) {
+    Report(say, "The setup dialog reported a problem", *failure);
+    return false;
+  }
+  if (stored) {
+    say("The settings are stored.");
+    say("To check the controller, press Run motor test: the motor runs outward for 0.2 s and "
+        "back.");
+  }
   return true;
 }
 
 bool RunMotorTest(DriverSession& driver, const Say& say) {
   say("Motor test: connecting to the controller...");
-  if (!Step(say, "Connecting failed", [&] { driver.Link(true); })) {
+  const bool connected = Step(say, "Connecting failed", [&] { driver.Link(true); });
+  // Connecting loads the library, if it is there; which one it is matters either way.
+  const std::optional<LoadedLibrary> library = driver.ControllerLibrary();
+  if (library) say(LibraryLine(*library));
+  if (!connected) {
     say("The motor test stopped. The motor did not run.");
     return false;
   }
@@ -63,6 +101,12 @@ bool RunMotorTest(DriverSession& driver, const Say& say) {
   if (moved) say("Done. Disconnecting...");
   const bool disconnected = Step(say, "Disconnecting failed", [&] { driver.Link(false); });
   if (disconnected) say("Disconnected.");
+  if (moved && disconnected && library && library->simulated) {
+    say("The motor test ran on the simulated controller, not on a PEXTOR: no motor moved.");
+    say("For a PEXTOR, remove the simulator: run the installer again and untick Simulator (or "
+        "run it with /S /SIMULATOR=0). The driver then uses the maker's library.");
+    return true;
+  }
   if (moved && disconnected) {
     say("The motor test passed: the driver, the controller library and the controller work.");
     return true;

@@ -31,6 +31,10 @@ class Controller {
   // first missing one's call would; sends nothing.
   virtual void Require(std::initializer_list<EntryPoint> sequence) = 0;
 
+  // Whether the library the calls go to is the simulated controller; false while no library
+  // is loaded. Loads nothing and calls nothing.
+  virtual bool IsSimulated() const = 0;
+
   // Runs calls with no other user's call of the controller in between, for sequences whose
   // meaning another user's call would change (a close against a connect). A controller of
   // one user has nobody to keep out.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,9 +72,28 @@ inline ErrorRecord NotConnected(std::string_view accessorText) {
   return MakeError(ErrNotConnected, std::string(accessorText) + std::string(MsgNotConnected));
 }
 
+// An action name is quoted up to this many characters, then cut with MsgCut: a client may
+// send a name of any length, and the error text must stay readable.
+inline constexpr std::size_t kQuotedNameLength = 64;
+inline constexpr std::string_view MsgCut = "\xE2\x80\xA6";  // "…", UTF-8 like every text here
+
+// The first kQuotedNameLength characters (code points) of a UTF-8 name, then MsgCut when
+// there were more; never cuts inside a character.
+inline std::string QuotedName(std::string_view name) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    // A character starts at every byte that is not a UTF-8 continuation byte.
+    if ((static_cast<unsigned char>(name[i]) & 0xC0u) == 0x80u) continue;
+    if (characters == kQuotedNameLength)
+      return std::string(name.substr(0, i)) + std::string(MsgCut);
+    ++characters;
+  }
+  return std::string(name);
+}
+
 // actionName as the client passed it, quoted so that an empty or padded name shows.
 inline ErrorRecord ActionNotImplemented(std::string_view actionName) {
-  return MakeError(ErrActionNotImplemented, "Method Action \"" + std::string(actionName) + "\"" +
+  return MakeError(ErrActionNotImplemented, "Method Action \"" + QuotedName(actionName) + "\"" +
                                                 std::string(MsgNotImplemented));
 }
 

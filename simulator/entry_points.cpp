@@ -161,3 +161,7 @@ PEXTOR_SIM_EXPORT int PEXTOR_SIM_CALL PEXTOR_Status() {
     return c.PositionMilliseconds(now);
   });
 }
+
+// Not a controller call: its presence tells a program that this is the stand-in
+// (platform/controller_library/simulator_mark.h). Logs nothing.
+PEXTOR_SIM_EXPORT int PEXTOR_SIM_CALL PEXTORSIM_SimulatedController() { return 1; }

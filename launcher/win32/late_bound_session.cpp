@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "launcher/win32/ok_button_watch.h"
+
 namespace pextor::launcher {
 namespace {
 
@@ -28,6 +30,7 @@ const client::LateBoundObject& LateBoundSession::Driver() const {
 }
 
 void LateBoundSession::SetupDialog() {
+  const OkButtonWatch watch(m_ClosedWithOk);
   Translated([this] { Driver().Call(L"SetupDialog"); });
 }
 

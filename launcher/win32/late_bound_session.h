@@ -14,10 +14,14 @@ class LateBoundSession final : public DriverSession {
   void SetupDialog() override;
   void Link(bool connect) override;
   void Move(std::int32_t steps) override;
+  bool SetupClosedWithOk() const override { return m_ClosedWithOk; }
+  std::optional<LoadedLibrary> ControllerLibrary() const override;  // driver_traces.cpp
+  bool SettingsStored() const override;                             // driver_traces.cpp
 
  private:
   const client::LateBoundObject& Driver() const;
   std::optional<client::LateBoundObject> m_Driver;
+  bool m_ClosedWithOk = false;
 };
 
 }  // namespace pextor::launcher

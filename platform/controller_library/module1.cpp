@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/controller_library/simulator_mark.h"
 #include "platform/error_constants.h"
 
 namespace pextor {
@@ -106,6 +107,8 @@ DynamicLibrary::Symbol Module1::Resolve(std::size_t index) {
 void Module1::Require(std::initializer_list<Controller::EntryPoint> sequence) {
   for (const Controller::EntryPoint entry : sequence) Resolve(static_cast<std::size_t>(entry));
 }
+
+bool Module1::IsSimulated() const { return library_ && library_->Find(kSimulatorMark) != nullptr; }
 
 std::int32_t Module1::PEXTOR_Open() { return EntryPoint<NoArguments>(kOpen)(); }
 void Module1::PEXTOR_Reset() { EntryPoint<NoArguments>(kReset)(); }

@@ -38,6 +38,7 @@ class Module1 : public Controller {
   ~Module1() override;
 
   void Require(std::initializer_list<Controller::EntryPoint> sequence) override;
+  bool IsSimulated() const override;
   std::int32_t PEXTOR_Open() override;
   void PEXTOR_Reset() override;
   void PEXTOR_Close() override;

@@ -27,6 +27,7 @@ class SharedController::Forwarder final : public Controller {
   void Require(std::initializer_list<EntryPoint> sequence) override {
     OneCall(shared_)->Require(sequence);
   }
+  bool IsSimulated() const override { return OneCall(shared_)->IsSimulated(); }
   // The lock is re-entrant: the calls inside take it again.
   void RunAlone(const std::function<void()>& calls) override {
     const OneCall alone(shared_);

@@ -114,6 +114,34 @@ TEST(Module1Test, AMissingFileFailsWithFileNotFoundAndIsFoundOnceItAppears) {
   EXPECT_EQ(lines[1].entryPoint, "PEXTOR_LEDGreen");
 }
 
+// The stand-in is told from any other library by an entry point of its own, seen only once
+// a library is loaded: asking loads nothing and sends nothing to the controller.
+TEST(Module1Test, TheStandInIsToldFromOtherLibrariesOnceLoaded) {
+  const struct {
+    const char* name;
+    std::filesystem::path folder;
+    bool simulated;
+  } cases[] = {
+      {"the stand-in", kSimulatorFolder, true},
+      {"a library without the stand-in's mark", kIncompleteFolder, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatorLog log;
+    Module1 module({c.folder});
+    EXPECT_FALSE(module.IsSimulated());
+    EXPECT_TRUE(log.Take().empty());
+    module.PEXTOR_LEDRed();
+    EXPECT_EQ(module.IsSimulated(), c.simulated);
+    EXPECT_EQ(module.IsSimulated(), c.simulated);
+  }
+  // A failed load leaves nothing that could answer.
+  ScratchFolder empty;
+  Module1 nothing({empty.Path()});
+  EXPECT_EQ(ErrorOf([&] { nothing.PEXTOR_Open(); }).Number(), ErrorConstants::ErrFileNotFound);
+  EXPECT_FALSE(nothing.IsSimulated());
+}
+
 // A relative folder would resolve against the current directory, which whoever starts the
 // client chooses; the binding looks only in absolute folders.
 TEST(Module1Test, TheCurrentDirectoryIsNeverSearched) {

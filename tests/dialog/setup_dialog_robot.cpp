@@ -193,6 +193,8 @@ class Robot {
         i += 1;
       } else if (action == "launcher-test") {
         passed = LauncherTest();
+      } else if (action == "launcher-setup") {
+        passed = LauncherSetup();
       } else if (action == "launcher-report") {
         passed = LauncherReport();
       } else if (action == "launcher-screenshot") {
@@ -200,6 +202,9 @@ class Robot {
         i += 1;
       } else if (action == "launcher-close") {
         passed = LauncherClose();
+      } else if (action == "installer-components-screenshot") {
+        passed = InstallerComponents(argument(1));
+        i += 1;
       } else if (action == "installer-finish") {
         passed = InstallerFinish();
       } else {
@@ -383,6 +388,8 @@ class Robot {
         [this] {
           const std::wstring report = TextOf(LauncherItem(IDC_LAUNCHER_REPORT));
           return (report.find(L"The motor test passed") != std::wstring::npos ||
+                  report.find(L"The motor test ran on the simulated controller") !=
+                      std::wstring::npos ||
                   report.find(L"The motor test failed") != std::wstring::npos ||
                   report.find(L"The motor test stopped") != std::wstring::npos) &&
                  Enabled(IDC_LAUNCHER_RUN_MOTOR_TEST);
@@ -391,9 +398,22 @@ class Robot {
     return ok(ended, "the motor test ends and the buttons come back");
   }
 
-  // Prints the launcher's report, one "launcher: LINE" a line, for the test to compare.
+  // Presses Setup... once the launcher offers it; the dialog it opens is the next find's.
+  bool LauncherSetup() {
+    if (!FindLauncher()) return false;
+    const bool offered = WaitFor([this] { return Enabled(IDC_LAUNCHER_SETUP); }, 10s);
+    if (!ok(offered, "Setup... is enabled")) return false;
+    PostMessageW(LauncherItem(IDC_LAUNCHER_SETUP), BM_CLICK, 0, 0);
+    return true;
+  }
+
+  // Prints the launcher's report, one "launcher: LINE" a line, for the test to compare, once
+  // the launcher has finished its request (Close is enabled again).
   bool LauncherReport() {
     if (!FindLauncher()) return false;
+    if (!ok(WaitFor([this] { return Enabled(IDCANCEL); }, 10s), "the launcher is idle")) {
+      return false;
+    }
     std::wstring report = TextOf(LauncherItem(IDC_LAUNCHER_REPORT));
     std::size_t start = 0;
     while (start < report.size()) {
@@ -406,6 +426,47 @@ class Robot {
     return true;
   }
 
+  // The installer's window; its caption changes from page to page ("... Setup", "... Setup:
+  // Installing").
+  static HWND InstallerWindow() {
+    DescendantSearch search{L"Pellanvord PEXTOR Focus Motor Controller Setup", nullptr};
+    EnumWindows(&Robot::MatchDescendant, reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr && IsWindowVisible(search.found) ? search.found : nullptr;
+  }
+
+  // Presses Next, once a page. Posted, not sent: the installer may be busy for long with
+  // what the page starts. The next press is made once the button's text changed. The last
+  // page comes by itself and must not be passed over with Finish.
+  void NextPage(HWND wizard) {
+    HWND next = GetDlgItem(wizard, 1);
+    const std::wstring label = next != nullptr ? TextOf(next) : L"";
+    if (next != nullptr && IsWindowEnabled(next) && label != L"&Finish" &&
+        label != m_PressedLabel) {
+      m_PressedLabel = label;
+      PostMessageW(next, BM_CLICK, 0, 0);
+    } else if (label != m_PressedLabel) {
+      m_PressedLabel.clear();
+    }
+  }
+
+  // Walks the installer's pages with Next up to the components page, as they come, and
+  // takes the screenshot there; the components are left as the installer shows them.
+  bool InstallerComponents(const std::string& name) {
+    HWND wizard = nullptr;
+    const bool componentsPage = WaitFor(
+        [&] {
+          wizard = InstallerWindow();
+          if (wizard == nullptr) return false;
+          HWND intro = FindDescendant(wizard, L"Check the components you want to install");
+          if (intro != nullptr && IsWindowVisible(intro)) return true;
+          NextPage(wizard);
+          return false;
+        },
+        60s);
+    return ok(componentsPage, "the installer shows its components page") &&
+           Screenshot(wizard, name);
+  }
+
   // Walks the installer's pages with Next up to the finish page, checks its two options
   // (the launcher ticked, the help page not) and presses Finish.
   bool InstallerFinish() {
@@ -414,26 +475,12 @@ class Robot {
     HWND readme = nullptr;
     const bool finishPage = WaitFor(
         [&] {
-          // The caption changes from page to page ("... Setup", "... Setup: Installing").
-          DescendantSearch search{L"Pellanvord PEXTOR Focus Motor Controller Setup", nullptr};
-          EnumWindows(&Robot::MatchDescendant, reinterpret_cast<LPARAM>(&search));
-          wizard = search.found;
-          if (wizard == nullptr || !IsWindowVisible(wizard)) return false;
+          wizard = InstallerWindow();
+          if (wizard == nullptr) return false;
           run = FindDescendant(wizard, L"Start PEXTOR Focuser Setup");
           readme = FindDescendant(wizard, L"Show the driver's help page");
           if (run != nullptr && IsWindowVisible(run)) return true;
-          // Posted, not sent: the installer may be busy for long with what the page
-          // starts. One press a page: the next is made once the button's text changed.
-          // The last page comes by itself and must not be passed over with Finish.
-          HWND next = GetDlgItem(wizard, 1);
-          const std::wstring label = next != nullptr ? TextOf(next) : L"";
-          if (next != nullptr && IsWindowEnabled(next) && label != L"&Finish" &&
-              label != m_PressedLabel) {
-            m_PressedLabel = label;
-            PostMessageW(next, BM_CLICK, 0, 0);
-          } else if (label != m_PressedLabel) {
-            m_PressedLabel.clear();
-          }
+          NextPage(wizard);
           return false;
         },
         60s);

@@ -24,10 +24,14 @@ namespace pextor::test {
 //                             PEXTOR_SHOT_DIR names a folder the script watches
 // and of the launcher "PEXTOR Focuser Setup" shown by another program:
 //   launcher-test             press Run motor test once it is enabled; wait for the end
-//   launcher-report           print the launcher's report, each line as "launcher: LINE"
+//   launcher-setup            press Setup... once it is enabled
+//   launcher-report           print the launcher's report, each line as "launcher: LINE",
+//                             once the launcher is idle
 //   launcher-screenshot NAME  as screenshot, of the launcher's window
 //   launcher-close            press Close; the launcher's window goes
 // and of the installer shown without /S:
+//   installer-components-screenshot NAME
+//                             Next up to the components page, as screenshot NAME of it
 //   installer-finish          Next through every page; on the finish page the launcher is
 //                             offered ticked and the help page unticked; press Finish
 // In texts, %uXXXX stands for the UTF-16 unit XXXX (hex), e.g. "values 2%u00F6 0 1 16x".

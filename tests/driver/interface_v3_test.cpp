@@ -121,11 +121,58 @@ TEST_F(DriverTest, IdentityMembersAnswerWithoutTheOutside) {
   EXPECT_TRUE(ports.log.empty());
 }
 
+// While the stand-in is what the calls go to, no client may take it for a PEXTOR.
+TEST_F(DriverTest, DriverInfoNamesTheSimulatedControllerWhileItIsTheLibrary) {
+  Focuser& f = Made();
+  ports.controller->simulated = true;
+  EXPECT_EQ(f.DriverInfo(),
+            "ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord (simulated controller)");
+  ports.controller->simulated = false;
+  EXPECT_EQ(f.DriverInfo(), "ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord");
+  EXPECT_TRUE(ports.log.empty());
+}
+
 TEST_F(DriverTest, DescriptionIsTheTextRegisteredInTheProfile) {
   Focuser made(ports, setupDialog);
   ASSERT_EQ(ports.log.size(), 2u);
   EXPECT_EQ(ports.log[1], "Register PEXTOR.Focuser " + made.Description());
   EXPECT_EQ(made.Description(), "Pellanvord PEXTOR Focus Motor Controller");
+}
+
+// A name of any length is quoted up to 64 characters, then "…"; a character of several
+// bytes is never cut.
+TEST_F(DriverTest, AnActionNameIsQuotedUpToSixtyFourCharacters) {
+  Focuser& f = Made();
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const std::string eAcute = "\xC3\xA9";        // 2 bytes
+  const std::string clef = "\xF0\x9D\x84\x9E";  // 4 bytes, a surrogate pair in UTF-16
+  auto times = [](const std::string& text, std::size_t count) {
+    std::string all;
+    for (std::size_t i = 0; i < count; ++i) all += text;
+    return all;
+  };
+  const struct {
+    const char* name;
+    std::string action;
+    std::string quoted;
+  } cases[] = {
+      {"64 characters", std::string(64, 'x'), std::string(64, 'x')},
+      {"65 characters", std::string(65, 'x'), std::string(64, 'x') + ellipsis},
+      {"5 million characters", std::string(5'000'000, 'x'), std::string(64, 'x') + ellipsis},
+      {"64 two-byte characters", times(eAcute, 64), times(eAcute, 64)},
+      {"65 two-byte characters", times(eAcute, 65), times(eAcute, 64) + ellipsis},
+      {"a four-byte 64th character", std::string(63, 'x') + clef + "y",
+       std::string(63, 'x') + clef + ellipsis},
+      {"a four-byte 65th character", std::string(64, 'x') + clef, std::string(64, 'x') + ellipsis},
+      {"blanks count", std::string(70, ' '), std::string(64, ' ') + ellipsis},
+  };
+  for (const auto& c : cases) {
+    const ErrorRecord raised = ErrorOf([&] { (void)f.Action(c.action, ""); });
+    EXPECT_EQ(raised.Number(), kActionNotImplemented) << c.name;
+    EXPECT_EQ(raised.Description(),
+              "Method Action \"" + c.quoted + "\" is not implemented in this driver.")
+        << c.name;
+  }
 }
 
 TEST_F(DriverTest, ActionsAndRawCommandsAreRefusedWithoutTheOutside) {

@@ -327,48 +327,37 @@ TEST(MotorGateThreads, NeverTwoHoldersAtOnce) {
 // A connect resets the controller: it never runs while a Move holds the gate, and no Move
 // starts while one runs; several connects, or a connect and the dialog, may overlap.
 TEST(MotorGateThreads, ConnectsAndMovesNeverOverlap) {
-  constexpr int kRounds = 4000;
+  // Each thread goes on until it has held the gate this often, so both kinds get in however
+  // the threads are scheduled (under valgrind, one at a time).
+  constexpr int kEntries = 2000;
   MotorGate gate;
   std::atomic<int> moves{0};
   std::atomic<int> connects{0};
   std::atomic<int> overlaps{0};
-  std::atomic<int> movesEntered{0};
-  std::atomic<int> connectsEntered{0};
-  const auto mover = [&] {
-    for (int i = 0; i < kRounds; ++i) {
+  const auto repeat = [&](const std::function<MotorGate::Pass()>& enter, std::atomic<int>& mine,
+                          std::atomic<int>& theirs) {
+    for (int entered = 0; entered < kEntries;) {
       try {
-        const MotorGate::Pass pass = gate.Enter(MotorGate::Activity::Move, "Method Move");
-        ++moves;
-        if (connects != 0) ++overlaps;
+        const MotorGate::Pass pass = enter();
+        ++mine;
+        if (theirs != 0) ++overlaps;
         std::this_thread::yield();
-        --moves;
-        ++movesEntered;
+        --mine;
+        ++entered;
       } catch (const ErrorRecord&) {
+        std::this_thread::yield();
       }
     }
   };
-  const auto connector = [&] {
-    for (int i = 0; i < kRounds; ++i) {
-      try {
-        const MotorGate::Pass pass = gate.EnterConnect("Property Let Link");
-        ++connects;
-        if (moves != 0) ++overlaps;
-        std::this_thread::yield();
-        --connects;
-        ++connectsEntered;
-      } catch (const ErrorRecord&) {
-      }
-    }
-  };
+  const auto move = [&] { return gate.Enter(MotorGate::Activity::Move, "Method Move"); };
+  const auto connect = [&] { return gate.EnterConnect("Property Let Link"); };
   std::vector<std::thread> threads;
-  threads.emplace_back(mover);
-  threads.emplace_back(mover);
-  threads.emplace_back(connector);
-  threads.emplace_back(connector);
+  threads.emplace_back([&] { repeat(move, moves, connects); });
+  threads.emplace_back([&] { repeat(move, moves, connects); });
+  threads.emplace_back([&] { repeat(connect, connects, moves); });
+  threads.emplace_back([&] { repeat(connect, connects, moves); });
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(overlaps, 0);
-  EXPECT_GT(movesEntered, 0);
-  EXPECT_GT(connectsEntered, 0);
   EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
   const MotorGate::Pass dialog = gate.Enter(MotorGate::Activity::SetupDialog, "Method SetupDialog");
   const MotorGate::Pass first = gate.EnterConnect("Property Let Link");

@@ -7,13 +7,19 @@
 #      the driver listed in the ASCOM profile and in the installed programs; a VBScript
 #      client of each bitness creates the driver, connects to the simulator and moves.
 #      The QuietUninstallString then leaves nothing of the driver in the registry or on disk.
-#   2. /S /SIMULATOR again, settings stored, then /S over it, as a user returning to real
-#      hardware does: the settings stay, the stand-in goes, so connecting reports the missing
-#      controller library; uninstalling again leaves nothing.
+#   2. /S /SIMULATOR again, settings stored, then /S over it, as an upgrade: the settings and
+#      the stand-in stay, and a client still moves; then /S /SIMULATOR=0, as a user returning
+#      to real hardware does: the settings stay, the stand-in goes, so connecting reports the
+#      missing controller library; uninstalling again leaves nothing.
 #   3. without /S, on a private X server, with the robot PEXTOR_ROBOT_EXE (a
 #      setup_dialog_robot.exe this prefix can run) as the user: every page with Next; the
 #      finish page offers PEXTOR Focuser Setup ticked and the help page unticked; Finish
 #      starts the launcher, which opens the setup dialog.
+#   4. /S /SIMULATOR, then the pages again over it: clicking through keeps the simulator; the
+#      launcher Finish starts runs its motor test on it and says so. Screenshots of the
+#      components page and of the launcher after the test go to SHOTS (default: none kept).
+#   5. PEXTOR Focuser Setup open (on a private X server): a silent reinstallation stops with
+#      an error; once it is closed, the reinstallation works.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -39,7 +45,8 @@ PEXTOR_GUIDS=$(idl_ids | cut -d' ' -f2 | tr -d '{}')
 clsid=$CLSID
 
 work=$(mktemp -d)
-trap 'end_session; rm -rf "$work"' EXIT
+xvfb=""
+trap 'end_session; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
 rm -rf "$WINEPREFIX"
@@ -101,6 +108,8 @@ expect_registered() {
   expect_value 'Pellanvord' "$UNINSTALL_KEY" 32 Publisher
   expect_value "\"$uninstaller\"" "$UNINSTALL_KEY" 32 UninstallString
   expect_value "\"$uninstaller\" /S" "$UNINSTALL_KEY" 32 QuietUninstallString
+  # The driver's icon, which PEXTOR Focuser Setup carries.
+  expect_value "$(drive_c_path "$FOLDER32/PEXTOR_Focuser_Setup.exe"),0" "$UNINSTALL_KEY" 32 DisplayIcon
 }
 
 # The settings the setup dialog's OK writes; without them the first connect fails.
@@ -120,11 +129,12 @@ expect_settings() {
 # 32-bit launcher), each pointing at its installed file.
 expect_start_menu() {
   local menu=ProgramData/Microsoft/Windows/Start\ Menu/Programs/$FOLDER link
-  local expected=("PEXTOR Focuser Help.lnk" "PEXTOR Focuser Setup.lnk")
+  local expected=("PEXTOR Focuser Help.lnk" "PEXTOR Focuser Setup.lnk" "Uninstall PEXTOR Focuser.lnk")
   [ -z "$FOLDER64" ] || expected+=("PEXTOR Focuser Setup (32-bit programs).lnk")
   [ "$(cd "$(unix_path "$menu")" 2>/dev/null && ls | sort)" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
     fail "the Start menu holds '$(ls "$(unix_path "$menu")" 2>/dev/null | tr '\n' ' ')'"
   expect_link_target "$menu/PEXTOR Focuser Setup.lnk" "${FOLDER64:-$FOLDER32}/PEXTOR_Focuser_Setup.exe"
+  expect_link_target "$menu/Uninstall PEXTOR Focuser.lnk" "$FOLDER32/uninstall.exe"
   [ -z "$FOLDER64" ] ||
     expect_link_target "$menu/PEXTOR Focuser Setup (32-bit programs).lnk" "$FOLDER32/PEXTOR_Focuser_Setup.exe"
 }
@@ -190,6 +200,14 @@ uninstall_silently() {
   end_session
 }
 
+# After a GUI session: the registry only (the session adds fonts to the prefix). The virtual
+# desktop of the GUI session ("PextorTests") is the tests' own, not the driver's.
+expect_registry_clean() { # ROUND
+  registry_traces | grep -v -e '^"Desktop"="PextorTests"$' -e '^"PextorTests"=' >"$work/registry.after" || true
+  diff "$work/registry.before" "$work/registry.after" >&2 ||
+    fail "round $1: the registry still names the driver (lines above)"
+}
+
 expect_nothing_left() { # ROUND
   registry_traces >"$work/registry.after"
   disk_listing >"$work/disk.after"
@@ -223,11 +241,18 @@ uninstall_silently
 expect_nothing_left 1
 echo "round 1 ($PEXTOR_ARCH): ok"
 
-echo "round 2 ($PEXTOR_ARCH): install /S /SIMULATOR, then /S over it"
+echo "round 2 ($PEXTOR_ARCH): install /S /SIMULATOR, then /S over it, then /S /SIMULATOR=0"
 install_silently /SIMULATOR
 settings=('Speed=77' 'Reversed= 1' 'PWMFreq= 2' 'LEDEnabled= 0')
 store_settings
 install_silently
+expect_settings
+expect_files "$FOLDER32" "${expected_files32[@]}" "$with_simulator"
+[ -z "$FOLDER64" ] || expect_files "$FOLDER64" "${expected_files64[@]}" "$with_simulator"
+expect_client_moves "$WINE32" 32
+end_session
+start_session
+install_silently /SIMULATOR=0
 expect_settings
 expect_files "$FOLDER32" "${expected_files32[@]}"
 [ -z "$FOLDER64" ] || expect_files "$FOLDER64" "${expected_files64[@]}"
@@ -245,22 +270,73 @@ end_session
 # another Wine and make it anew from the 64-bit template.
 source "$root/tests/support/wine-prefix.sh"
 wine_prefix_key >"$WINEPREFIX/.pextor-wine"
-# The store is empty again, so Cancel in the dialog the launcher opens is answered with
-# the message that names the missing setting; the robot then closes the launcher.
+# The store is empty again, so after Cancel in the dialog the launcher opens it names the
+# first step still to take; the robot then closes the launcher.
 status=0
 PEXTOR_ROBOT=$PEXTOR_ROBOT_EXE PEXTOR_ROBOT_ACTIONS="installer-finish find click cancel gone launcher-report launcher-close" \
   timeout 120 "$root/tests/dialog/run-dialog-test.sh" "$WINE32" "$WINEPREFIX" "$work/shots" \
   "$installer" </dev/null >"$work/gui.out" 2>&1 || status=$?
 tr -d '\r' <"$work/gui.out" | sed 's/^/  /'
 [ $status -eq 0 ] || fail "the installer's pages or the launcher it started (exit $status)"
-grep -Fq 'launcher: The setup dialog reported a problem: Type mismatch: the setting "LEDEnabled" is not stored.' \
+grep -Fq 'launcher: No settings are stored yet: press Setup..., check them and press OK.' \
   "$work/gui.out" || fail "the launcher started from the finish page did not run the setup dialog"
 start_session
 expect_registered
 expect_start_menu
 uninstall_silently
-# The virtual desktop of the GUI session ("PextorTests") is the tests' own, not the driver's.
-registry_traces | grep -v -e '^"Desktop"="PextorTests"$' -e '^"PextorTests"=' >"$work/registry.after" || true
-diff "$work/registry.before" "$work/registry.after" >&2 ||
-  fail "round 3: the registry still names the driver (lines above)"
+expect_registry_clean 3
 echo "round 3 ($PEXTOR_ARCH): ok"
+
+echo "round 4 ($PEXTOR_ARCH): /S /SIMULATOR, then the pages over it keep the simulator"
+install_silently /SIMULATOR
+end_session
+# The robot leaves the components as the page shows them; the launcher Finish starts runs the
+# motor test on what was kept.
+shots=${PEXTOR_INSTALL_SHOTS:-$work/shots}
+status=0
+PEXTOR_ROBOT=$PEXTOR_ROBOT_EXE PEXTOR_ROBOT_ACTIONS="installer-components-screenshot installer-reinstall-components installer-finish find click ok gone launcher-test launcher-screenshot launcher-motor-test launcher-report launcher-close" \
+  timeout 150 "$root/tests/dialog/run-dialog-test.sh" "$WINE32" "$WINEPREFIX" "$shots" \
+  "$installer" </dev/null >"$work/gui.out" 2>&1 || status=$?
+tr -d '\r' <"$work/gui.out" | sed 's/^/  /'
+[ $status -eq 0 ] || fail "round 4: the pages over an installation with the simulator (exit $status)"
+grep -Fq "launcher: The driver uses the simulated controller $(drive_c_path "${FOLDER64:-$FOLDER32}/PellanvordPEXTOR_DLL.dll"), not the maker's library." \
+  "$work/gui.out" || fail "round 4: the launcher did not name the simulated controller it found"
+grep -Fq 'launcher: The motor test ran on the simulated controller, not on a PEXTOR: no motor moved.' \
+  "$work/gui.out" || fail "round 4: the launcher's motor test did not say it ran on the simulator"
+start_session
+expect_files "$FOLDER32" "${expected_files32[@]}" "$with_simulator"
+[ -z "$FOLDER64" ] || expect_files "$FOLDER64" "${expected_files64[@]}" "$with_simulator"
+uninstall_silently
+expect_registry_clean 4
+echo "round 4 ($PEXTOR_ARCH): ok"
+
+echo "round 5 ($PEXTOR_ARCH): PEXTOR Focuser Setup open while the installer runs"
+install_silently
+end_session
+# The launcher needs a display: a private X server, stopped however the test ends.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "round 5: Xvfb reported no display"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+start_session
+"$WINE32" "$(drive_c_path "${FOLDER64:-$FOLDER32}/PEXTOR_Focuser_Setup.exe")" </dev/null \
+  >"$work/launcher.out" 2>&1 &
+launcher=$!
+# The robot returns once the setup dialog the launcher opens is there.
+"$WINE32" "$(winpath "$PEXTOR_ROBOT_EXE")" find </dev/null >"$work/robot.out" 2>&1 ||
+  fail "round 5: PEXTOR Focuser Setup did not open its setup dialog"
+status=0
+"$WINE32" "$(winpath "$installer")" /S </dev/null >"$work/install.out" 2>&1 || status=$?
+[ $status -ne 0 ] || fail "round 5: the installer ran while PEXTOR Focuser Setup was open"
+"$WINE32" "$(winpath "$PEXTOR_ROBOT_EXE")" find click cancel gone launcher-close </dev/null \
+  >>"$work/robot.out" 2>&1 || fail "round 5: PEXTOR Focuser Setup did not close"
+wait "$launcher" || true
+install_silently
+expect_registered
+uninstall_silently
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null || true
+xvfb=""
+expect_registry_clean 5
+echo "round 5 ($PEXTOR_ARCH): ok"

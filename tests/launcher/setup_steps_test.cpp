@@ -15,17 +15,34 @@ using namespace pextor::launcher;
 
 using Lines = std::vector<std::string>;
 
-// Records each call; the call named failing raises the error given.
+// Records each call; the call named failing raises the error given. The dialog's user
+// presses OK (the settings are written) or Cancel; connecting loads the library given.
 class FakeDriver : public DriverSession {
  public:
   Lines calls;
   std::optional<std::string> failing;
   DriverCallError error{0, ""};
+  bool pressOk = true;
+  bool closedWithOk = false;
+  bool settingsStored = true;
+  std::optional<LoadedLibrary> library;
+  std::optional<LoadedLibrary> loadedOnLink =
+      LoadedLibrary{"C:\\Windows\\PellanvordPEXTOR_DLL.dll", false};
 
   void Create() override { Call("Create"); }
-  void SetupDialog() override { Call("SetupDialog"); }
-  void Link(bool connect) override { Call(connect ? "Link True" : "Link False"); }
+  void SetupDialog() override {
+    closedWithOk = pressOk;
+    settingsStored = settingsStored || pressOk;
+    Call("SetupDialog");
+  }
+  void Link(bool connect) override {
+    if (connect && !library) library = loadedOnLink;
+    Call(connect ? "Link True" : "Link False");
+  }
   void Move(std::int32_t steps) override { Call("Move " + std::to_string(steps)); }
+  std::optional<LoadedLibrary> ControllerLibrary() const override { return library; }
+  bool SetupClosedWithOk() const override { return closedWithOk; }
+  bool SettingsStored() const override { return settingsStored; }
 
  private:
   void Call(const std::string& call) {
@@ -44,6 +61,9 @@ bool Contains(const Lines& lines, const std::string& part) {
 constexpr std::int32_t kNotConnected = static_cast<std::int32_t>(0x80040401u);
 constexpr std::int32_t kFileNotFound = static_cast<std::int32_t>(0x800A0035u);
 constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x800A000Du);
+
+const char* const kPassed =
+    "The motor test passed: the driver, the controller library and the controller work.";
 
 TEST(MotorTest, RunsOutAndInBetweenConnectAndDisconnectAndStopsTheMotorOnEveryFailure) {
   const struct {
@@ -83,7 +103,7 @@ TEST(MotorTest, RunsOutAndInBetweenConnectAndDisconnectAndStopsTheMotorOnEveryFa
     EXPECT_EQ(RunMotorTest(driver, [&](const std::string& l) { said.push_back(l); }), c.passed)
         << c.name;
     EXPECT_EQ(driver.calls, c.calls) << c.name;
-    EXPECT_EQ(Contains(said, "The motor test passed"), c.passed) << c.name;
+    EXPECT_EQ(Contains(said, kPassed), c.passed) << c.name;
     if (!c.passed) {
       char code[16];
       std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(c.code));
@@ -91,6 +111,139 @@ TEST(MotorTest, RunsOutAndInBetweenConnectAndDisconnectAndStopsTheMotorOnEveryFa
           << c.name;
       EXPECT_TRUE(Contains(said, "What to do: " + RemedyFor(c.code))) << c.name;
     }
+  }
+}
+
+const char* const kOnTheSimulator =
+    "The motor test ran on the simulated controller, not on a PEXTOR: no motor moved.";
+
+// The library the driver loaded is named with its path, and a test on the stand-in never
+// passes for one on a PEXTOR: it says so and how to go back to the maker's library.
+TEST(MotorTest, NamesTheLibraryAndNeverPassesOnTheSimulator) {
+  const struct {
+    const char* name;
+    std::optional<LoadedLibrary> library;
+    std::optional<std::string> failing;
+    Lines expected;  // the lines from the one after connecting on
+  } cases[] = {
+      {"the maker's library",
+       LoadedLibrary{"C:\\Windows\\System32\\PellanvordPEXTOR_DLL.dll", false},
+       std::nullopt,
+       {"The driver uses the controller library C:\\Windows\\System32\\PellanvordPEXTOR_DLL.dll.",
+        "Connected. Running the motor outward for 200 ms...",
+        "Done. Running the motor inward for 200 ms...", "Done. Disconnecting...", "Disconnected.",
+        kPassed}},
+      {"the simulator",
+       LoadedLibrary{"C:\\Program Files\\Pellanvord PEXTOR Focuser\\PellanvordPEXTOR_DLL.dll",
+                     true},
+       std::nullopt,
+       {"The driver uses the simulated controller C:\\Program Files\\Pellanvord PEXTOR "
+        "Focuser\\PellanvordPEXTOR_DLL.dll, not the maker's library.",
+        "Connected. Running the motor outward for 200 ms...",
+        "Done. Running the motor inward for 200 ms...", "Done. Disconnecting...", "Disconnected.",
+        kOnTheSimulator,
+        "For a PEXTOR, remove the simulator: run the installer again and untick Simulator (or "
+        "run it with /S /SIMULATOR=0). The driver then uses the maker's library."}},
+      {"the simulator without a controller",
+       LoadedLibrary{"C:\\PEXTOR\\PellanvordPEXTOR_DLL.dll", true},
+       "Link True",
+       {"The driver uses the simulated controller C:\\PEXTOR\\PellanvordPEXTOR_DLL.dll, not the "
+        "maker's library.",
+        "The motor test stopped. The motor did not run."}},
+      {"no library found",
+       std::nullopt,
+       "Link True",
+       {"The motor test stopped. The motor did not run."}},
+  };
+  for (const auto& c : cases) {
+    FakeDriver driver;
+    driver.loadedOnLink = c.library;
+    driver.failing = c.failing;
+    driver.error = DriverCallError(kNotConnected, "The PEXTOR is not connected.");
+    Lines said;
+    EXPECT_EQ(RunMotorTest(driver, [&](const std::string& l) { said.push_back(l); }),
+              !c.failing.has_value())
+        << c.name;
+    // The connecting line, then the failure's two lines when connecting failed.
+    const std::size_t skipped = c.failing ? 3 : 1;
+    ASSERT_GE(said.size(), skipped) << c.name;
+    EXPECT_EQ(Lines(said.begin() + static_cast<std::ptrdiff_t>(skipped), said.end()), c.expected)
+        << c.name;
+  }
+}
+
+// OK and Cancel each say what they did; Cancel before any OK is the first step still to
+// take, not a problem.
+TEST(SetupSteps, SaysWhetherOkStoredTheSettingsOrCancelLeftThem) {
+  const char* const kCancelled = "Cancelled: the stored settings are unchanged.";
+  const char* const kNoneYet =
+      "No settings are stored yet: press Setup..., check them and press OK.";
+  const char* const kStored = "The settings are stored.";
+  const struct {
+    const char* name;
+    bool pressOk;
+    bool storedBefore;
+    std::optional<DriverCallError> error;
+    bool result;
+    Lines expected;  // the lines after "...the setup dialog is open..."
+  } cases[] = {
+      {"OK",
+       true,
+       true,
+       std::nullopt,
+       true,
+       {kStored,
+        "To check the controller, press Run motor test: the motor runs outward for 0.2 s "
+        "and back."}},
+      {"the first OK",
+       true,
+       false,
+       std::nullopt,
+       true,
+       {kStored,
+        "To check the controller, press Run motor test: the motor runs outward for 0.2 s "
+        "and back."}},
+      {"Cancel with settings stored", false, true, std::nullopt, true, {kCancelled}},
+      {"Cancel before any OK",
+       false,
+       false,
+       DriverCallError(kTypeMismatch,
+                       "Type mismatch: the setting \"LEDEnabled\" is not stored. "
+                       "Open the driver's setup dialog and press OK."),
+       false,
+       {kCancelled, kNoneYet}},
+      {"Cancel, then the LED step fails",
+       false,
+       true,
+       DriverCallError(kFileNotFound, "File not found: PellanvordPEXTOR_DLL.dll"),
+       false,
+       {kCancelled,
+        "The setup dialog reported a problem: File not found: PellanvordPEXTOR_DLL.dll (error "
+        "0x800A0035)",
+        "What to do: " + RemedyFor(kFileNotFound)}},
+      {"OK, then the LED step fails",
+       true,
+       false,
+       DriverCallError(kFileNotFound, "The settings were stored, but ..."),
+       false,
+       {"The setup dialog reported a problem: The settings were stored, but ... (error "
+        "0x800A0035)",
+        "What to do: " + RemedyFor(kFileNotFound)}},
+  };
+  for (const auto& c : cases) {
+    FakeDriver driver;
+    driver.pressOk = c.pressOk;
+    driver.settingsStored = c.storedBefore;
+    if (c.error) {
+      driver.failing = "SetupDialog";
+      driver.error = *c.error;
+    }
+    Lines said;
+    EXPECT_EQ(OpenSetup(driver, [&](const std::string& l) { said.push_back(l); }), c.result)
+        << c.name;
+    ASSERT_FALSE(said.empty()) << c.name;
+    EXPECT_EQ(said.front(), "The driver's setup dialog is open: check the settings and press OK.");
+    EXPECT_EQ(Lines(said.begin() + 1, said.end()), c.expected) << c.name;
   }
 }
 

@@ -33,6 +33,7 @@ class WatchingBinding final : public Controller {
     return 1;
   }
   void Require(std::initializer_list<EntryPoint>) override { Touch(); }
+  bool IsSimulated() const override { return false; }
   void PEXTOR_Reset() override { Touch(); }
   void PEXTOR_Close() override {
     Enter();

@@ -31,6 +31,16 @@ for (var j = 0; j < writes.length; j++) {
     WScript.Echo("TempComp=" + writes[j] + " error " + hex(e.number) + " " + e.description);
   }
 }
+// An action name of 5 million characters: the error quotes 64 of them, then U+2026, shown
+// by its code point (the console's code page need not have it).
+function longAction() {
+  try {
+    return focuser.Action(new Array(5000001).join("x"), "");
+  } catch (e) {
+    throw {number: e.number, description: e.description.replace(/\u2026/g, "<U+2026>")};
+  }
+}
+
 // Each step is [label, function]; what the function returns is reported with its type.
 function run(steps) {
   for (var i = 0; i < steps.length; i++) {
@@ -64,6 +74,7 @@ run([
   ["SupportedActions Enumerator items", enumerated],
   ["SupportedActions.Item(0)", function () { return focuser.SupportedActions.Item(0); }],
   ["Action(\"Home\", \"\")", function () { return focuser.Action("Home", ""); }],
+  ["Action(5 million x)", longAction],
   ["CommandBlind(\":GR#\")", function () { return focuser.CommandBlind(":GR#"); }],
   ["CommandBlind(\":GR#\", true)", function () { return focuser.CommandBlind(":GR#", true); }],
   ["CommandBool(\":GR#\")", function () { return focuser.CommandBool(":GR#"); }],

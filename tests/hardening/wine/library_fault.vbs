@@ -1,10 +1,11 @@
 ' Runs the commands given as arguments on one PEXTOR.Focuser, one output line each:
 '   link=1, link=0, move=N, halt, state, copy=FILE (FILE into the folder %PEXTOR_STAGE_WIN%
-'   as the controller library)
-' "<command> ok Link=<Link> IsMoving=<IsMoving>" or
+'   as the controller library), driverinfo
+' "<command> ok Link=<Link> IsMoving=<IsMoving>" ("driverinfo <DriverInfo> / Link=..." for
+' driverinfo) or
 ' "<command> error <number> <description> / Link=<Link> IsMoving=<IsMoving>", the number in
 ' decimal for runtime errors (1 to 65535) and in hex (0x...) otherwise.
-Dim focuser, shell, folder, i, command, parts, number, description, state
+Dim focuser, shell, folder, i, command, parts, number, description, state, info
 
 On Error Resume Next
 Set focuser = CreateFocuser()
@@ -29,6 +30,8 @@ For i = 0 To WScript.Arguments.Count - 1
       If number <> 0 Then
         Err.Raise vbObjectError + 1, "library_fault.vbs", "copy exited with " & number
       End If
+    Case "driverinfo"
+      info = focuser.DriverInfo
     Case "state"
     Case Else
       WScript.Echo command & " unknown command"
@@ -38,7 +41,9 @@ For i = 0 To WScript.Arguments.Count - 1
   description = Err.Description
   Err.Clear
   state = "Link=" & focuser.Link & " IsMoving=" & focuser.IsMoving
-  If number = 0 Then
+  If number = 0 And parts(0) = "driverinfo" Then
+    WScript.Echo parts(0) & " " & info & " / " & state
+  ElseIf number = 0 Then
     WScript.Echo parts(0) & " ok " & state
   ElseIf number > 0 And number < 65536 Then
     WScript.Echo parts(0) & " error " & number & " " & description & " / " & state

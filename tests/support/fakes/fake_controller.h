@@ -27,8 +27,11 @@ class FakeController final : public Controller {
   std::int32_t openResult = 1;
   std::optional<EntryPoint> missingEntryPoint;
   std::vector<EntryPoint> called;
+  // What IsSimulated answers: the library behind it is the stand-in.
+  bool simulated = false;
 
   void Require(std::initializer_list<EntryPoint> sequence) override;
+  bool IsSimulated() const override { return simulated; }
   std::int32_t PEXTOR_Open() override;
   void PEXTOR_Reset() override;
   void PEXTOR_Close() override;

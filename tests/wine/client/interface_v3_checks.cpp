@@ -236,8 +236,9 @@ void CheckNewVtable(IDispatch& dispatch) {
   CheckText(hr, text, L"Pellanvord PEXTOR");
   hr = focuser->get_Description(text.put());
   CheckText(hr, text, L"Pellanvord PEXTOR Focus Motor Controller");
+  // The Halt of the _Focuser checks loaded the stand-in, and DriverInfo says so.
   hr = focuser->get_DriverInfo(text.put());
-  CheckText(hr, text, L"ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord");
+  CheckText(hr, text, L"ASCOM PEXTOR Focuser Driver 1.3.0 by Pellanvord (simulated controller)");
   hr = focuser->get_DriverVersion(text.put());
   CheckText(hr, text, L"1.3");
 
