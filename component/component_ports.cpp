@@ -7,7 +7,10 @@
 
 namespace pextor::component {
 
-ComponentPorts::ComponentPorts() : windows_(ModulePath().parent_path()) {}
+// An armed motor's stop counts as an object of the component, so COM does not unload it
+// before the stop has run.
+ComponentPorts::ComponentPorts()
+    : windows_(ModulePath().parent_path(), ComponentHold{&LockModule, &UnlockModule}) {}
 
 std::unique_ptr<DriverUtil> ComponentPorts::CreateDriverUtil() {
   return windows_.CreateDriverUtil();

@@ -49,13 +49,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     ::DisableThreadLibraryCalls(instance);
   }
   // reserved is null when the component is unloaded (COM frees it once DllCanUnloadNow said
-  // S_OK, so no object is left) and set at process exit, when the system ends everything,
-  // the controller library (loaded after us, so detached before us) included.
+  // S_OK, so no object and no armed motor's stop is left, and the stop thread has ended: it
+  // holds the component until it ends) and set at process exit, when the system ends
+  // everything. Nothing here waits for a thread or frees a library.
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
-    // The controller library goes with the component, not earlier: a DllCanUnloadNow that
-    // answers S_OK does not unload us (COM may keep us for its unload delay, a client may
-    // just ask), and a library freed then would lose the controller's state while the next
-    // object would find the component still loaded.
+    // The binding's memory only: the controller library it loaded is pinned for the life of
+    // the process (platform/windows/dynamic_library_win32.cpp says why).
     pc::FreeProcessController();
 #ifdef __GLIBCXX__
     // The statically linked C++ runtime never frees that pool itself; a client that lets

@@ -6,8 +6,8 @@
 
 // The controller-library binding of this process. The library is the one holder of the
 // controller's state (its open connection), so every object shares one binding, made at the
-// first object's first need and kept, with the library it loaded, until the component itself
-// is unloaded: releasing an object never unloads the library.
+// first object's first need and kept until the component itself is unloaded; the library it
+// loaded stays until the process ends: releasing an object never unloads the library.
 namespace pextor::component {
 
 // A Controller of the process's binding for one object; makeBinding makes the binding when
@@ -15,8 +15,8 @@ namespace pextor::component {
 std::unique_ptr<Controller> ShareProcessController(
     const std::function<std::unique_ptr<Controller>()>& makeBinding);
 
-// Frees the binding and with it the library. Only for the component's unload, when no
-// object is left to call it.
+// Frees the binding (not the library, which is pinned). Only for the component's unload,
+// when no object and no armed stop is left to call it.
 void FreeProcessController() noexcept;
 
 }  // namespace pextor::component

@@ -22,6 +22,12 @@ class DynamicLibrary {
 
   // The exported entry point, or nullptr when the library has none of that name.
   Symbol Find(const char* name) const;
+
+  // Called once the library is the binding's for good. On Windows the library then stays
+  // loaded until the process ends, whatever frees it (pinned; this object no longer frees
+  // it): the binding goes when the component is unloaded, which is inside DllMain, where
+  // no library may be freed. Elsewhere the library still goes with this object.
+  void KeepForProcess() noexcept;
   const std::filesystem::path& Path() const noexcept { return path_; }
 
  private:
@@ -30,6 +36,7 @@ class DynamicLibrary {
 
   void* handle_;
   std::filesystem::path path_;
+  bool keptForProcess_ = false;
 };
 
 }  // namespace pextor

@@ -17,6 +17,9 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Load(const std::filesystem::path
 
 DynamicLibrary::~DynamicLibrary() { ::dlclose(handle_); }
 
+// Nothing here frees libraries from a loader callback: the library goes with its owner.
+void DynamicLibrary::KeepForProcess() noexcept { keptForProcess_ = true; }
+
 DynamicLibrary::Symbol DynamicLibrary::Find(const char* name) const {
   // POSIX guarantees that an object pointer from dlsym converts to a function pointer.
   return reinterpret_cast<Symbol>(::dlsym(handle_, name));

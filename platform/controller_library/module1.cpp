@@ -99,7 +99,10 @@ DynamicLibrary::Symbol Module1::Resolve(std::size_t index) {
                                     std::string(ErrorConstants::MsgDllEntryPoint) +
                                         kEntryPointNames[index] + " in " + Utf8(library.Path()));
   }
-  if (loaded) library_ = std::move(loaded);
+  if (loaded) {
+    loaded->KeepForProcess();
+    library_ = std::move(loaded);
+  }
   cached = found;
   return found;
 }

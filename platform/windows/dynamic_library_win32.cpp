@@ -23,8 +23,28 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Load(const std::filesystem::path
   return loaded;
 }
 
-// This object is the module's owner, as dlclose's caller is on the other platforms.
-DynamicLibrary::~DynamicLibrary() { ::FreeLibrary(static_cast<HMODULE>(handle_)); }
+// This object is the module's owner, as dlclose's caller is on the other platforms, until
+// the library is kept for the process.
+DynamicLibrary::~DynamicLibrary() {
+  if (!keptForProcess_) ::FreeLibrary(static_cast<HMODULE>(handle_));
+}
+
+// The kept library's owner, the process's controller binding, is freed when the component is
+// unloaded, that is from the component's DllMain (DLL_PROCESS_DETACH), and FreeLibrary must
+// not be called there: it runs the library's own detach code, and its dependencies', under
+// the loader lock, in the middle of another library's unload. So the library is pinned (the
+// system unloads it at process exit only, with the process's other libraries) and its
+// reference is never given back (which keeps it loaded even should the pin fail). That is
+// sound because the library holds the controller's state (its open connection) and nothing of
+// the component's: a component loaded again in the same process finds the library as the last
+// one left it, as a component that was never unloaded does. What it costs: one small library
+// mapped until the process ends, its file in use until then.
+void DynamicLibrary::KeepForProcess() noexcept {
+  HMODULE pinned = nullptr;
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       static_cast<LPCWSTR>(handle_), &pinned);
+  keptForProcess_ = true;
+}
 
 DynamicLibrary::Symbol DynamicLibrary::Find(const char* name) const {
   // void (*)() is the generic function pointer type; the caller casts to the real one.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/controller_library/module1.h"
-#include "platform/windows/precise_delay.h"
+#include "platform/windows/motor_stop_thread.h"
 #include "platform/windows/registry_profile_store.h"
 #include "platform/windows/win32_error.h"
 
@@ -31,42 +31,13 @@ std::filesystem::path SystemFolder() {
   return std::filesystem::path(std::wstring(buffer, length));
 }
 
-// Interim: the stop runs on the waiting thread after the delay, as the delay did before.
-class WaitedStop final : public MotorStop {
- public:
-  WaitedStop(std::int32_t milliseconds, std::function<void()> stop)
-      : milliseconds_(milliseconds), stop_(std::move(stop)) {}
-  void WaitServingMessages() override {
-    delay_.UtilDelay(milliseconds_);
-    if (!done_) {
-      done_ = true;
-      stop_();
-    }
-  }
-  bool Cancel() noexcept override { return !std::exchange(done_, true); }
-
- private:
-  std::int32_t milliseconds_;
-  std::function<void()> stop_;
-  PreciseDelay delay_;
-  bool done_ = false;
-};
-
-class WaitedStops final : public DriverUtil {
- public:
-  std::shared_ptr<MotorStop> ArmStop(std::int32_t milliseconds,
-                                     std::function<void()> stop) override {
-    return std::make_shared<WaitedStop>(milliseconds, std::move(stop));
-  }
-};
-
 }  // namespace
 
-WindowsPorts::WindowsPorts(std::filesystem::path componentFolder)
-    : componentFolder_(std::move(componentFolder)) {}
+WindowsPorts::WindowsPorts(std::filesystem::path componentFolder, ComponentHold hold)
+    : componentFolder_(std::move(componentFolder)), hold_(hold) {}
 
 std::unique_ptr<DriverUtil> WindowsPorts::CreateDriverUtil() const {
-  return std::make_unique<WaitedStops>();
+  return std::make_unique<MotorStopThread>(hold_);
 }
 
 std::unique_ptr<ProfileStore> WindowsPorts::CreateProfileStore() const {

@@ -52,7 +52,7 @@ PEXTOR_TEST_CASE(ports_without_a_controller_library_fail_the_call) {
   }
 }
 
-PEXTOR_TEST_CASE(ports_hand_out_the_registry_store_and_the_delay) {
+PEXTOR_TEST_CASE(ports_hand_out_the_registry_store_and_the_motor_stop) {
   const ScratchDriver driver("Ports");
   WindowsPorts ports(EmptyFolder());
   const auto store = ports.CreateProfileStore();

@@ -1,6 +1,7 @@
 // The setup dialog as client programs use it, with setup_dialog_robot playing the user: a
 // SetupDialog re-entered from a second apartment while the dialog is open, and client
-// threads that open the dialog, release the driver, leave COM and end.
+// threads that open the dialog, release the driver, leave COM and end (the component goes
+// with the last; the controller library stays, pinned for the process).
 #include "client_modes.h"
 
 #include <string>
@@ -143,7 +144,8 @@ void RunThreadExitChecks(int threads) {
     ok_that(::GetExitCodeThread(thread.get(), &exitCode) && exitCode == 0);
     thread.reset();
     ok_that(::GetModuleHandleW(L"PEXTOR_ASCOM.dll") == nullptr);
-    ok_that(::GetModuleHandleW(kLibrary) == nullptr);
+    // The controller library stays: it is pinned for the life of the process.
+    ok_that(::GetModuleHandleW(kLibrary) != nullptr);
   }
 }
 

@@ -1,10 +1,12 @@
-// The module count behind DllCanUnloadNow: objects and factory locks keep the component
-// loaded, and after thousands of objects have come and gone nothing is left holding it.
+// The module count behind DllCanUnloadNow: objects, factory locks and an armed motor's stop
+// keep the component loaded, and after thousands of objects have come and gone nothing is
+// left holding it.
 #include "client_modes.h"
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/windows/unique_handles.h"
 #include "simulator/monotonic_clock.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/test_report.h"
@@ -61,6 +63,51 @@ void CheckFactoryHoldsModule(CanUnloadNow canUnloadNow) {
   ok_hr(S_OK, canUnloadNow());
 }
 
+// The option "AsynchronousMove" set to 1 in the driver's profile (the 32-bit view) while
+// alive; the other cases of the prefix find it gone.
+class AsynchronousMoves {
+ public:
+  AsynchronousMoves() {
+    ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProfileKey, 0, nullptr, 0,
+                      KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, key_.put(), nullptr);
+    static constexpr wchar_t kOne[] = L"1";
+    ok_that(::RegSetValueExW(key_.get(), kOption, 0, REG_SZ, reinterpret_cast<const BYTE*>(kOne),
+                             sizeof(kOne)) == ERROR_SUCCESS);
+  }
+  ~AsynchronousMoves() { ::RegDeleteValueW(key_.get(), kOption); }
+  AsynchronousMoves(const AsynchronousMoves&) = delete;
+  AsynchronousMoves& operator=(const AsynchronousMoves&) = delete;
+
+ private:
+  static constexpr wchar_t kProfileKey[] = L"SOFTWARE\\ASCOM\\Focuser Drivers\\PEXTOR.Focuser";
+  static constexpr wchar_t kOption[] = L"AsynchronousMove";
+  win::UniqueKey key_;
+};
+
+// An asynchronous move whose object is released at once: the armed stop keeps the component
+// loaded until it has run at its deadline (the stand-in's log shows when).
+void CheckArmedStopHoldsModule(CanUnloadNow canUnloadNow) {
+  constexpr std::int32_t kMoveMs = 300;
+  const AsynchronousMoves asynchronous;
+  std::int64_t movedAt = 0;
+  {
+    ComPtr<IDispatch> focuser;
+    ok_hr(S_OK, CreateFocuser(IID_IDispatch, &focuser));
+    if (!focuser) return;
+    ok_hr(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
+    movedAt = simulator::MonotonicMicroseconds();
+    ok_hr(S_OK, CallByName(*focuser.Get(), L"Move", DISPATCH_METHOD, {Int32Argument(kMoveMs)}).hr);
+  }
+  ok_hr(S_FALSE, canUnloadNow());
+  HRESULT answer = S_FALSE;
+  for (int i = 0; i < 500 && answer == S_FALSE; ++i) {
+    ::Sleep(10);
+    answer = canUnloadNow();
+  }
+  ok_hr(S_OK, answer);
+  ok_that(simulator::MonotonicMicroseconds() - movedAt >= kMoveMs * 1000);
+}
+
 }  // namespace
 
 void RunUnloadChecks(const wchar_t* componentPath) {
@@ -75,6 +122,7 @@ void RunUnloadChecks(const wchar_t* componentPath) {
     ok_hr(S_OK, canUnloadNow());
     CheckObjectsHoldModule(canUnloadNow);
     CheckFactoryHoldsModule(canUnloadNow);
+    CheckArmedStopHoldsModule(canUnloadNow);
   }
   component.reset();
 }
