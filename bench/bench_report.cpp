@@ -39,6 +39,9 @@ std::vector<Row> Rows(const BenchResults& results) {
   const ErrorFigures f = FiguresOfAbsolute(busyWait);
   const ErrorFigures halt = FiguresOfAbsolute(results.haltLatenciesUs);
   const CallCosts& calls = results.callCosts;
+  const bool busy = results.busyClient;
+  const auto unlessBusy = [busy](std::string value) { return busy ? std::string("-") : value; };
+  const auto whenBusy = [busy](int value) { return busy ? std::to_string(value) : "-"; };
   return {
       {"moves (1..1000 ms, both directions)", std::to_string(d.count)},
       {"stand-in's cost of one logged call (in every run) us", Us(results.logLineCostUs)},
@@ -57,13 +60,15 @@ std::vector<Row> Rows(const BenchResults& results) {
       {"baseline / driver: median", Ratio(s.median, d.median)},
       {"baseline / driver: p99", Ratio(s.p99, d.p99)},
       {"baseline / driver: worst", Ratio(s.worst, d.worst)},
-      {"Halts from a second apartment", std::to_string(halt.count)},
-      {"Halt to motor off: median us", Us(halt.median)},
-      {"Halt to motor off: p99 us", Us(halt.p99)},
+      {"busy client: timer procedure runs (40 ms every 15 ms)", whenBusy(results.clientRuns)},
+      {"busy client: moves it let go (motor on 500 ms over)", whenBusy(results.clientRelented)},
+      {"Halts from a second apartment", unlessBusy(std::to_string(halt.count))},
+      {"Halt to motor off: median us", unlessBusy(Us(halt.median))},
+      {"Halt to motor off: p99 us", unlessBusy(Us(halt.p99))},
       {"IsMoving read, late-bound: us/call (n=" + std::to_string(calls.propertyReads) + ")",
-       Us(calls.propertyReadUs)},
+       unlessBusy(Us(calls.propertyReadUs))},
       {"Link connect, late-bound: us/call (n=" + std::to_string(calls.linkConnects) + ")",
-       Us(calls.linkConnectUs)},
+       unlessBusy(Us(calls.linkConnectUs))},
   };
 }
 

@@ -9,6 +9,11 @@ namespace pextor::bench {
 
 struct BenchResults {
   std::vector<MoveSample> moves;
+  // The moves ran with a busy client (its figures below); the Halts and calls were not
+  // measured then.
+  bool busyClient = false;
+  int clientRuns = 0;
+  int clientRelented = 0;
   std::vector<double> haltLatenciesUs;
   CallCosts callCosts;
   double logLineCostUs = 0;

@@ -62,11 +62,13 @@ std::vector<std::int32_t> MovePlan(int count, unsigned seed) {
 
 std::vector<MoveSample> MeasureMoves(const LateBoundObject& focuser,
                                      const StandInController& controller, const CallLogReader& log,
-                                     const std::vector<std::int32_t>& plan) {
+                                     const std::vector<std::int32_t>& plan, BusyClient* busy) {
   const DISPID move = focuser.IdOf(L"Move");
   const auto runOnce = [&](Run run, std::int32_t ms) {
     if (run == kDriver) {
+      if (busy != nullptr) busy->MoveStarts(ms);
       focuser.Call(move, client::Int32Argument(ms));
+      if (busy != nullptr) busy->MoveEnded();
       return;
     }
     StartMotor(controller, ms);

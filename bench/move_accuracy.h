@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "busy_client.h"
 #include "client/late_bound_object.h"
 #include "motor_runs.h"
 #include "stand_in_controller.h"
@@ -25,9 +26,11 @@ std::vector<std::int32_t> MovePlan(int count, unsigned seed);
 
 // Each planned move through the driver, as the Sleep baseline and as the busy wait, one
 // right after the other so all three see the machine in the same state: first the busy wait,
-// then the driver and the Sleep, in turns.
+// then the driver and the Sleep, in turns. With a busy client, it is told of each of the
+// driver's moves.
 std::vector<MoveSample> MeasureMoves(const LateBoundObject& focuser,
                                      const StandInController& controller, const CallLogReader& log,
-                                     const std::vector<std::int32_t>& plan);
+                                     const std::vector<std::int32_t>& plan,
+                                     BusyClient* busy = nullptr);
 
 }  // namespace pextor::bench

@@ -2,7 +2,7 @@
 # One benchmark run inside a wine-run.sh session: registers the staged component, writes
 # the settings a confirmed setup dialog leaves behind, and runs focuser_bench with the
 # stand-in controller library logging to OUT/calls.log.
-#   run_in_prefix.sh WINE_LOADER STAGE OUT [MOVES] [HALTED_MOVES]
+#   run_in_prefix.sh WINE_LOADER STAGE OUT [MOVES] [HALTED_MOVES] [busy]
 set -euo pipefail
 loader=$1 stage=$2 out=$3
 shift 3

@@ -6,6 +6,8 @@
 # MOVES and HALTED_MOVES default to 300 and 5, with --load to 100 and 4 a run.
 # --load runs each bitness twice, idle and then under the synthetic load of
 # bench/cpu_load.sh (every core this script may use kept busy), and prints both side by side.
+# Every run also measures the same moves with a busy client (its own thread timer, whose
+# procedure takes 40 ms, every 15 ms on the moving thread), printed beside the others.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -46,16 +48,16 @@ machine() {
     " |  $(wine --version)  |  $(uptime | sed 's/.*load/load/')"
 }
 
-# run PRESET CONDITION: one benchmark run into build/PRESET/bench/results/CONDITION.
+# run PRESET CONDITION [busy]: one benchmark run into build/PRESET/bench/results/CONDITION.
 run() {
-  local preset=$1 condition=$2 out=$root/build/$1/bench/results/$2
+  local preset=$1 condition=$2 out=$root/build/$1/bench/results/$2 mode=${3:-}
   rm -rf "$out"
   mkdir -p "$out"
   echo "=== run: $preset, $condition ($(uptime | sed 's/.*load/load/'))"
   machine > "$out/machine.txt"
   bash tests/support/wine-run.sh "$root/build/$preset/bench/wineprefix" \
     bash bench/run_in_prefix.sh "$(wine_loader_of "${preset#win}")" "$root/build/$preset/bench/stage" "$out" \
-    "$moves" "$halted" > "$out/run.txt" &
+    "$moves" "$halted" $mode > "$out/run.txt" &
   run_pid=$!
   wait "$run_pid"
   run_pid=
@@ -74,10 +76,14 @@ if [ $loaded = 1 ]; then
   stop_cpu_load
   columns+=(build/win64/bench/results/loaded build/win32/bench/results/loaded)
 fi
+for preset in win64 win32; do run "$preset" busy busy; done
+columns+=(build/win64/bench/results/busy build/win32/bench/results/busy)
 
 echo
 for column in "${columns[@]}"; do echo "${column#build/}: $(cat "$column/machine.txt")"; done
-header=("64-bit" "32-bit" "64-bit loaded" "32-bit loaded")
+header=("64-bit" "32-bit")
+if [ $loaded = 1 ]; then header+=("64-bit loaded" "32-bit loaded"); fi
+header+=("64-bit busy" "32-bit busy")
 files=()
 for column in "${columns[@]}"; do files+=("$column/summary.tsv"); done
 awk -F'\t' -v header="$(IFS=';'; echo "${header[*]}")" '

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // The checks of the test client, one function per mode; failures are counted by
 // tests/support/test_report.h.
@@ -17,5 +18,15 @@ void RunSetupReentryChecks(int showings);
 void RunSpeedRoundTripChecks();
 // With the robot closing each thread's dialog.
 void RunThreadExitChecks(int threads);
+// A client busy with its own work while Move waits: "timer", "message" or "long-message";
+// false for another name.
+bool RunBusyClientChecks(const std::wstring& name);
+// The connection: "connect-during-move Link|Connected moving|second", "shared-connection",
+// "disconnect-led-unusable missing|text|dword"; false for another mode or arguments.
+bool RunConnectionChecks(const std::wstring& mode, const std::wstring& first,
+                         const std::wstring& second);
+// The process ended while a thread waits in Move: "main-returns" or "exit-process"; false
+// for another name.
+bool RunProcessExitChecks(const std::wstring& how);
 
 }  // namespace pextor::test

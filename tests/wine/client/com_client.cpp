@@ -2,7 +2,12 @@
 //   com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3 | interface4
 //              | shared-library
 //              | speed-round-trip | setup-reentered <showings> | thread-exit <threads>
-// The last three open the setup dialog: run them with setup_dialog_robot playing the user.
+//              | busy-client timer|message|long-message
+//              | connect-during-move Link|Connected moving|second | shared-connection
+//              | disconnect-led-unusable missing|text|dword
+//              | process-exit main-returns|exit-process
+// speed-round-trip, setup-reentered and thread-exit open the setup dialog: run them with
+// setup_dialog_robot playing the user.
 // Exit code: 0 when every check passed, 1 when one failed, 2 for a wrong command line.
 #include <windows.h>
 
@@ -35,12 +40,20 @@ int wmain(int argc, wchar_t** argv) {
     wc::RunSetupReentryChecks(count);
   } else if (count > 0 && mode == L"thread-exit") {
     wc::RunThreadExitChecks(count);
+  } else if (argc == 3 && mode == L"busy-client" && wc::RunBusyClientChecks(argv[2])) {
+  } else if (argc >= 2 && argc <= 4 &&
+             wc::RunConnectionChecks(mode, argc > 2 ? argv[2] : L"", argc > 3 ? argv[3] : L"")) {
+  } else if (argc == 3 && mode == L"process-exit" && wc::RunProcessExitChecks(argv[2])) {
   } else {
     std::printf(
         "usage: com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3\n"
         "                  | interface4 | shared-library\n"
         "                  | speed-round-trip | setup-reentered <showings> | thread-exit "
-        "<threads>\n");
+        "<threads>\n"
+        "                  | busy-client timer|message|long-message\n"
+        "                  | connect-during-move Link|Connected moving|second\n"
+        "                  | shared-connection | disconnect-led-unusable missing|text|dword\n"
+        "                  | process-exit main-returns|exit-process\n");
     return 2;
   }
   return wc::Summary("com_client");
