@@ -21,6 +21,13 @@ InterfaceCallLog::InterfaceCallLog()
       log_(ProcessDiagnosticLog()) {}
 
 bool InterfaceCallLog::Decide() noexcept {
+  // A registry query costs more than a property read itself (about 20 us under Wine); a
+  // switch in PEXTOR Focuser Setup takes effect within a second.
+  const ULONGLONG now = ::GetTickCount64();
+  if (decided_ && now - decidedAt_ < kRereadMs) {
+    log_.Switch(on_);
+    return on_;
+  }
   bool on = false;
   try {
     const std::string text = win::ToUtf8(option_.Read());
@@ -29,6 +36,9 @@ bool InterfaceCallLog::Decide() noexcept {
   } catch (...) {
     // An option that cannot be read is off: the log never fails a call.
   }
+  decided_ = true;
+  decidedAt_ = now;
+  on_ = on;
   log_.Switch(on);
   return on;
 }

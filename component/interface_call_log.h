@@ -19,8 +19,8 @@ class InterfaceCallLog {
   InterfaceCallLog();
 
   // Reads the option, cheaply and without waiting for the profile's mutex (its text through
-  // the settings' conversion: 1 = on; absent, any other value or a failed read = off),
-  // throws the log's switch for the calls that follow, and answers it.
+  // the settings' conversion: 1 = on; absent, any other value or a failed read = off), at
+  // most once a second, throws the log's switch for the calls that follow, and answers it.
   bool Decide() noexcept;
 
   // One call's line: member, arguments, then the result's text when hr succeeded, else the
@@ -30,7 +30,12 @@ class InterfaceCallLog {
              std::chrono::nanoseconds took) noexcept;
 
  private:
+  static constexpr ULONGLONG kRereadMs = 1000;
+
   win::OptionReader option_;
+  bool decided_ = false;
+  ULONGLONG decidedAt_ = 0;
+  bool on_ = false;
   std::string decimalSeparator_;  // the user's, as the object found it
   DiagnosticLog& log_;
 };

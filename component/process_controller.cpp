@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/windows/unique_handles.h"
+
 #include "platform/windows/shared_controller.h"
 
 namespace pextor::component {
@@ -13,25 +15,17 @@ namespace {
 SRWLOCK g_lock = SRWLOCK_INIT;
 SharedController* g_shared = nullptr;
 
-class Exclusive {
- public:
-  Exclusive() noexcept { ::AcquireSRWLockExclusive(&g_lock); }
-  ~Exclusive() { ::ReleaseSRWLockExclusive(&g_lock); }
-  Exclusive(const Exclusive&) = delete;
-  Exclusive& operator=(const Exclusive&) = delete;
-};
-
 }  // namespace
 
 std::unique_ptr<Controller> ShareProcessController(
     const std::function<std::unique_ptr<Controller>()>& makeBinding) {
-  const Exclusive lock;
+  const win::ExclusiveLock lock(g_lock);
   if (g_shared == nullptr) g_shared = new SharedController(makeBinding());
   return g_shared->Handle();
 }
 
 void FreeProcessController() noexcept {
-  const Exclusive lock;
+  const win::ExclusiveLock lock(g_lock);
   delete g_shared;
   g_shared = nullptr;
 }

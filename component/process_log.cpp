@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/windows/unique_handles.h"
+
 #include "platform/windows/diagnostic_file.h"
 
 namespace pextor::component {
@@ -13,24 +15,16 @@ namespace {
 SRWLOCK g_lock = SRWLOCK_INIT;
 win::DiagnosticFile* g_log = nullptr;
 
-class Exclusive {
- public:
-  Exclusive() noexcept { ::AcquireSRWLockExclusive(&g_lock); }
-  ~Exclusive() { ::ReleaseSRWLockExclusive(&g_lock); }
-  Exclusive(const Exclusive&) = delete;
-  Exclusive& operator=(const Exclusive&) = delete;
-};
-
 }  // namespace
 
 DiagnosticLog& ProcessDiagnosticLog() {
-  const Exclusive lock;
+  const win::ExclusiveLock lock(g_lock);
   if (g_log == nullptr) g_log = new win::DiagnosticFile();
   return *g_log;
 }
 
 void FreeProcessDiagnosticLog() noexcept {
-  const Exclusive lock;
+  const win::ExclusiveLock lock(g_lock);
   delete g_log;
   g_log = nullptr;
 }

@@ -64,14 +64,6 @@ long g_users = 0;
 // deadline may have changed.
 std::atomic<unsigned> g_generation{0};
 
-class Exclusive {
- public:
-  Exclusive() noexcept { ::AcquireSRWLockExclusive(&g_lock); }
-  ~Exclusive() { ::ReleaseSRWLockExclusive(&g_lock); }
-  Exclusive(const Exclusive&) = delete;
-  Exclusive& operator=(const Exclusive&) = delete;
-};
-
 void NoteChange() noexcept {
   ++g_generation;
   ::WakeConditionVariable(&g_changed);
@@ -97,7 +89,7 @@ class ArmedStop final : public MotorStop {
     if (state_.compare_exchange_strong(expected, State::TakenBack)) {
       stop_ = nullptr;  // the thread touches it only after winning the same exchange
       End();
-      const Exclusive lock;
+      const win::ExclusiveLock lock(g_lock);
       NoteChange();  // the thread may have nothing left to do
       return true;
     }
@@ -232,12 +224,12 @@ bool RunsUnderWine() {
 
 MotorStopThread::MotorStopThread(ComponentHold hold, Options options)
     : hold_(hold), options_(options) {
-  const Exclusive lock;
+  const win::ExclusiveLock lock(g_lock);
   ++g_users;
 }
 
 MotorStopThread::~MotorStopThread() {
-  const Exclusive lock;
+  const win::ExclusiveLock lock(g_lock);
   if (--g_users == 0) NoteChange();  // a thread with nothing armed may end now
 }
 
@@ -255,7 +247,7 @@ std::shared_ptr<MotorStop> MotorStopThread::ArmStop(std::int32_t milliseconds,
                                   std::move(stop), hold_, std::move(ended));
   if (hold_.acquire != nullptr) hold_.acquire();
   try {
-    const Exclusive lock;
+    const win::ExclusiveLock lock(g_lock);
     if (g_armed == nullptr) {
       StartThread(armed);
     } else {
@@ -270,7 +262,7 @@ std::shared_ptr<MotorStop> MotorStopThread::ArmStop(std::int32_t milliseconds,
 }
 
 unsigned long MotorStopThread::ThreadId() noexcept {
-  const Exclusive lock;
+  const win::ExclusiveLock lock(g_lock);
   return g_threadId;
 }
 

@@ -83,6 +83,20 @@ class ComApartment {
   HRESULT result_;
 };
 
+// A slim reader/writer lock held exclusively from construction to destruction.
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(SRWLOCK& lock) noexcept : lock_(lock) {
+    ::AcquireSRWLockExclusive(&lock_);
+  }
+  ~ExclusiveLock() { ::ReleaseSRWLockExclusive(&lock_); }
+  ExclusiveLock(const ExclusiveLock&) = delete;
+  ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+ private:
+  SRWLOCK& lock_;
+};
+
 // A window's device context, from GetDC to ReleaseDC; the window must outlive it.
 class WindowDC {
  public:
