@@ -18,8 +18,10 @@ namespace pextor {
 // The ASCOM Focuser for the PEXTOR: a relative, timed focuser whose step is one millisecond
 // of motor run. Members follow the interface's slot order. Apartment-threaded: calls arrive
 // one at a time on the creating thread, and may re-enter only while Move waits or the setup
-// dialog runs; what is served then is the gate's rule (driver/motor_gate.h). Every failure
-// is an ErrorRecord.
+// dialog runs; what is served then is the gate's rule (driver/motor_gate.h). A running motor
+// is switched off at its deadline by the stop the Move arms (platform/driver_util.h), not by
+// the caller's thread. Objects of a process share one connection. Every failure is an
+// ErrorRecord.
 class Focuser {
  public:
   // Builds the helpers from ports, sets the device type and registers the driver; a helper
@@ -34,9 +36,10 @@ class Focuser {
   Focuser& operator=(const Focuser&) = delete;
 
   Bool16 Absolute() const;            // always False
-  Bool16 IsMoving() const;            // m_Moving
+  Bool16 IsMoving() const;            // m_Moving, or this object's asynchronous move
   Bool16 Link() const;                // m_Linked
-  void Link(Bool16 newVal);           // connect when non-zero, disconnect when zero
+  void Link(Bool16 newVal);           // connect when non-zero (refused during a Move),
+                                      // disconnect when zero (reads no setting)
   std::int32_t MaxIncrement() const;  // always 1000
   std::int32_t MaxStep() const;       // always 1000
   std::int32_t Position() const;      // not implemented
@@ -45,7 +48,7 @@ class Focuser {
   void TempComp(Bool16 newVal);       // not implemented
   Bool16 TempCompAvailable() const;   // always False
   double Temperature() const;         // not implemented
-  void Halt();                        // motor off
+  void Halt();                        // motor off; ends an asynchronous move
   void Move(std::int32_t Position);   // runs the motor |Position| ms; returns when done, or
                                       // once it runs when "AsynchronousMove" is 1
   void SetupDialog();                 // the modal setup dialog, then the LED setting
