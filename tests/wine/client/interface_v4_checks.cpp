@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pextor_h.h"
+#include "second_apartment.h"
 #include "platform/windows/unique_handles.h"
 #include "tests/support/focuser_com.h"
 #include "tests/support/test_report.h"
@@ -224,55 +225,45 @@ void CheckConnectAndDisconnect(IDispatch& dispatch) {
   ok_hr(S_OK, focuser->Disconnect());
 }
 
-struct SecondApartment {
-  IStream* marshalled = nullptr;
-  HRESULT unmarshal = E_FAIL;
+// What the second apartment saw through the proxies of _FocuserV4, _StateValueCollection and
+// _StateValue, which come from their registered Interface keys.
+struct SeenFromAnotherApartment {
+  HRESULT asV4 = E_FAIL;
   VARIANT_BOOL connecting = VARIANT_TRUE;
   LONG count = -1;
   std::wstring firstName;
 };
 
-// The proxies of _FocuserV4, _StateValueCollection and _StateValue come from their
-// registered Interface keys.
-DWORD WINAPI RunSecondApartment(void* parameter) {
-  auto& state = *static_cast<SecondApartment*>(parameter);
-  const Apartment apartment;
+void ReadStateThroughProxies(IDispatch& dispatch, SeenFromAnotherApartment& seen) {
   ComPtr<_FocuserV4> focuser;
-  state.unmarshal = ::CoGetInterfaceAndReleaseStream(state.marshalled, IID__FocuserV4, &focuser);
-  if (FAILED(state.unmarshal)) return 1;
-  focuser->get_Connecting(&state.connecting);
+  seen.asV4 =
+      dispatch.QueryInterface(IID__FocuserV4, reinterpret_cast<void**>(focuser.GetAddressOf()));
+  if (FAILED(seen.asV4)) return;
+  focuser->get_Connecting(&seen.connecting);
   ComPtr<IDispatch> deviceState;
   ComPtr<_StateValueCollection> collection;
   if (FAILED(focuser->get_DeviceState(&deviceState)) || FAILED(deviceState.As(&collection))) {
-    return 1;
+    return;
   }
-  collection->get_Count(&state.count);
+  collection->get_Count(&seen.count);
   ComPtr<IDispatch> item;
   ComPtr<_StateValue> value;
-  if (FAILED(collection->get_Item(0, &item)) || FAILED(item.As(&value))) return 1;
+  if (FAILED(collection->get_Item(0, &item)) || FAILED(item.As(&value))) return;
   win::UniqueBstr name;
   value->get_Name(name.put());
-  state.firstName = WideText(name.get());
-  return 0;
+  seen.firstName = WideText(name.get());
 }
 
 void CheckSecondApartment(IDispatch& focuser) {
   std::printf("second apartment\n");
-  SecondApartment state;
-  ok_hr(S_OK, ::CoMarshalInterThreadInterfaceInStream(IID__FocuserV4, &focuser, &state.marshalled));
-  const win::UniqueKernelHandle owner(
-      ::CreateThread(nullptr, 0, RunSecondApartment, &state, 0, nullptr));
-  HANDLE thread = owner.get();
-  if (!ok_that(thread != nullptr)) return;
-  while (::MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-  }
-  ok_that(::WaitForSingleObject(thread, 0) == WAIT_OBJECT_0);
-  ok_hr(S_OK, state.unmarshal);
-  ok_that(state.connecting == VARIANT_FALSE);
-  ok_that(state.count == 2);
-  ok_that(state.firstName == L"IsMoving");
+  SeenFromAnotherApartment seen;
+  SecondApartment(focuser, 0, [&](IDispatch& marshalled) {
+    ReadStateThroughProxies(marshalled, seen);
+  }).Join();
+  ok_hr(S_OK, seen.asV4);
+  ok_eq(seen.connecting, VARIANT_FALSE);
+  ok_eq(seen.count, 2L);
+  ok_eq(seen.firstName, std::wstring(L"IsMoving"));
 }
 
 }  // namespace
