@@ -152,7 +152,7 @@ expect_link_target() { # LINK TARGET
 client() {
   local loader=$1
   shift
-  vbs_with_prelude "$root/tests/wine/calls.vbs" "$work/calls.vbs"
+  script_with_prelude "$root/tests/wine/calls.vbs" "$work/calls.vbs"
   { "$loader" cscript.exe //nologo "$(winpath "$work/calls.vbs")" "$@" </dev/null 2>&1 ||
     true; } | tr -d '\r'
 }

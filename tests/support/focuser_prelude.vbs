@@ -1,5 +1,5 @@
 ' Put in front of each VBScript client of the tests (cscript here has no include: a .wsf job
-' and ExecuteGlobal both fail under Wine), by wine_vbs_with_prelude in wine_lib.sh.
+' and ExecuteGlobal both fail under Wine), by script_with_prelude in wine_lib.sh.
 Option Explicit
 
 ' The script's PEXTOR.Focuser; a failed creation ends the script with exit status 2.

@@ -177,10 +177,8 @@ command_of() {
   case $program in
     cscript)
       script=$case_dir/${args[0]}
-      if [ "${script##*.}" = vbs ]; then
-        vbs_with_prelude "$script" "$logs/$name.${script##*/}"
-        script=$logs/$name.${script##*/}
-      fi
+      script_with_prelude "$script" "$logs/$name.${script##*/}"
+      script=$logs/$name.${script##*/}
       script=$(winpath "$script")
       if [ -n "$desktop" ]; then
         local folder=system32

@@ -24,10 +24,11 @@ wine_loader_of() { if [ "$1" = 64 ]; then echo "$WINE64"; else echo "$WINE32"; f
 # cscript and regsvr32 read a leading '/' as a switch: hand them Z:\ paths.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-# vbs_with_prelude SCRIPT OUT: a VBScript client of the tests as cscript runs it, behind the
-# prelude it shares with the others (tests/support/focuser_prelude.vbs).
-vbs_with_prelude() {
-  cat "$wine_lib_root/tests/support/focuser_prelude.vbs" "$1" >"$2"
+# script_with_prelude SCRIPT OUT: a VBScript or JScript client of the tests as cscript runs
+# it, behind the prelude of its language that it shares with the others
+# (tests/support/focuser_prelude.vbs, .js).
+script_with_prelude() {
+  cat "$wine_lib_root/tests/support/focuser_prelude.${1##*.}" "$1" >"$2"
 }
 
 # The ids the component registers, from its IDL: "<name> <uuid>" for the library, each

@@ -8,17 +8,6 @@ function show(value) {
   return typeof value === "boolean" ? (value ? "True" : "False") : typeof value + " " + value;
 }
 
-// The type of a value as JScript names it. Windows' JScript says "date" for an automation
-// date; Wine's refuses typeof on one (0x80004001) but converts it to a Date: both say "date".
-function kind(value) {
-  try {
-    return typeof value;
-  } catch (e) {
-    if (!isNaN(new Date(value).getTime())) return "date";
-    throw e;
-  }
-}
-
 var focuser;
 try {
   focuser = new ActiveXObject("PEXTOR.Focuser");

@@ -38,17 +38,6 @@ function show(value) {
 function seconds(ms) {
   return (ms / 1000).toFixed(3) + " s";
 }
-// The type of a value as JScript names it. Windows' JScript says "date" for an automation
-// date; Wine's refuses typeof on one (0x80004001) but converts it to a Date: both say "date".
-function kind(value) {
-  try {
-    return typeof value;
-  } catch (e) {
-    if (!isNaN(new Date(value).getTime())) return "date";
-    throw e;
-  }
-}
-
 // Runs step once: { value } or { error }, and { ms } it took.
 function once(step) {
   var start = now();

@@ -21,7 +21,7 @@ logs=$documents/ASCOM
 rm -rf "$logs"
 
 mkdir -p logs
-vbs_with_prelude "$here/calls.vbs" logs/diagnostic_log.calls.vbs
+script_with_prelude "$here/calls.vbs" logs/diagnostic_log.calls.vbs
 script=$(winpath "$PWD/logs/diagnostic_log.calls.vbs")
 session() { "$PEXTOR_WINE" cscript.exe //nologo "$script" "$@" </dev/null 2>&1 | tr -d '\r'; }
 set_option() { # value, or nothing for absent

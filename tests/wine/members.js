@@ -63,17 +63,6 @@ function enumerated() {
   return items.length + (items.length ? " [" + items.join(",") + "]" : "");
 }
 
-// The type of a value as JScript names it. Windows' JScript says "date" for an automation
-// date; Wine's refuses typeof on one (0x80004001) but converts it to a Date: both say "date".
-function kind(value) {
-  try {
-    return typeof value;
-  } catch (e) {
-    if (!isNaN(new Date(value).getTime())) return "date";
-    throw e;
-  }
-}
-
 // DeviceState walked with an Enumerator: each item's name and the type of its value.
 function stateItems() {
   var items = [];

@@ -15,7 +15,7 @@ dll64=$(winpath "$PEXTOR_OTHER_STAGE/PEXTOR_ASCOM.dll")
 [ -f "$PEXTOR_OTHER_STAGE/PEXTOR_ASCOM.dll" ] || { echo "no 64-bit build at $PEXTOR_OTHER_STAGE"; exit 77; }
 
 mkdir -p logs
-vbs_with_prelude "$here/calls.vbs" logs/side_by_side.calls.vbs
+script_with_prelude "$here/calls.vbs" logs/side_by_side.calls.vbs
 script=$(winpath "$PWD/logs/side_by_side.calls.vbs")
 creatable() { # loader
   local out
