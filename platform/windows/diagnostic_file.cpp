@@ -26,17 +26,6 @@ std::filesystem::path DocumentsFolder() {
   return std::filesystem::path(path.get());
 }
 
-class Exclusive {
- public:
-  explicit Exclusive(SRWLOCK& lock) noexcept : lock_(lock) { ::AcquireSRWLockExclusive(&lock_); }
-  ~Exclusive() { ::ReleaseSRWLockExclusive(&lock_); }
-  Exclusive(const Exclusive&) = delete;
-  Exclusive& operator=(const Exclusive&) = delete;
-
- private:
-  SRWLOCK& lock_;
-};
-
 }  // namespace
 
 DiagnosticFile::DiagnosticFile(std::filesystem::path documents) noexcept
@@ -68,7 +57,7 @@ bool DiagnosticFile::Ready(const dt::LocalMoment& now) noexcept {
 
 void DiagnosticFile::Write(std::string_view text) noexcept {
   if (!On()) return;
-  const Exclusive lock(lock_);
+  const ExclusiveLock lock(lock_);
   const dt::LocalMoment now = LocalNow();
   if (!Ready(now)) return;
   try {
