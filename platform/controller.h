@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string_view>
 
 #include "platform/controller_entry_points.h"
 
@@ -29,6 +30,14 @@ class Controller {
   // meaning another user's call would change (a close against a connect). A controller of
   // one user has nobody to keep out.
   virtual void RunAlone(const std::function<void()>& calls) { calls(); }
+
+  // Whether the calling thread is inside a call of the library (one that serves messages
+  // and so let a handler re-enter the driver). Calls nothing.
+  virtual bool InCallOnThisThread() const noexcept { return false; }
+
+  // A remark on the calls around it, for a log: why a motor-off is sent, that a stop was
+  // armed. Sends nothing and never fails. A log may write what it held back at this point.
+  virtual void Remark(std::string_view remark) noexcept { static_cast<void>(remark); }
 
   // Low 16 bits non-zero mean the controller is open.
   virtual std::int32_t PEXTOR_Open() = 0;

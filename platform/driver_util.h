@@ -1,30 +1,47 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace pextor {
 
-// A motor's stop, armed when the motor starts. It runs once, at its deadline, on a thread of
-// the driver utility's own, whatever the thread that started the motor is doing: a client
-// whose own handlers run long must not keep the motor running.
+// A motor's stop, armed right after the direction command. It runs once, at its deadline,
+// on a thread of the driver utility's own, whatever the thread that started the motor is
+// doing: a client whose own handlers run long must not keep the motor running.
 class MotorStop {
  public:
   virtual ~MotorStop() = default;
 
-  // Serves the calling thread's messages (so calls queued for its apartment, a Halt or an
-  // IsMoving, are served) until the stop has run or was taken back; a message being handled
-  // when the stop runs is finished first. A WM_QUIT seen meanwhile is posted again for the
-  // caller's loop. Fails with an ErrorRecord when the wait itself fails: the stop then stays
-  // armed.
-  virtual void WaitServingMessages() = 0;
+  // Takes the stop back if it has not begun; never waits. True: it was taken back and never
+  // runs (also when it had been taken back before). False: it is running or has run, and
+  // its function finishes on its own.
+  virtual bool TakeBack() noexcept = 0;
 
-  // Takes the stop back. True when it had not begun: it never runs. False when it has run
-  // or is running: returns once it has finished.
-  virtual bool Cancel() noexcept = 0;
+  // The time from the arming to now, by the utility's clock: the motor's run so far.
+  virtual std::chrono::microseconds SinceArmed() const noexcept = 0;
 };
 
-// The driver helper's utility object: the motor's stop.
+// Something that happens once, that a client's thread may wait for (a stop that has
+// switched the motor off, a move that has ended).
+class Signal {
+ public:
+  virtual ~Signal() = default;
+
+  // From any thread; the first call counts.
+  virtual void Set() noexcept = 0;
+  virtual bool IsSet() const noexcept = 0;
+
+  // Blocks the calling thread until the signal is set, serving its messages meanwhile (so
+  // calls queued for its apartment, a Halt or an IsMoving, are served); a message being
+  // handled when it is set is finished first. A WM_QUIT seen meanwhile is posted again for
+  // the caller's loop. Fails with an ErrorRecord when the wait itself fails.
+  virtual void WaitServingMessages() = 0;
+};
+
+// The driver helper's utility object: the motor's stop and the waits of a move. Ready once
+// made: arming a stop starts no thread and loads nothing, so the first move of a process is
+// as exact as the others.
 class DriverUtil {
  public:
   virtual ~DriverUtil() = default;
@@ -33,6 +50,9 @@ class DriverUtil {
   // must not throw. Fails with an ErrorRecord and arms nothing when it cannot.
   virtual std::shared_ptr<MotorStop> ArmStop(std::int32_t milliseconds,
                                              std::function<void()> stop) = 0;
+
+  // A signal not yet set. Fails with an ErrorRecord when it cannot be made.
+  virtual std::shared_ptr<Signal> MakeSignal() = 0;
 };
 
 }  // namespace pextor
