@@ -30,21 +30,6 @@ std::string_view TrimmedAccessor(std::string_view accessorText) {
   return accessorText;
 }
 
-// A move taken back from its stop ends once the calls that stand in for the stop are made,
-// however they end.
-class EndsAfterCalls {
- public:
-  explicit EndsAfterCalls(std::shared_ptr<RunningMove> taken) noexcept : taken_(std::move(taken)) {}
-  ~EndsAfterCalls() {
-    if (taken_) taken_->End();
-  }
-  EndsAfterCalls(const EndsAfterCalls&) = delete;
-  EndsAfterCalls& operator=(const EndsAfterCalls&) = delete;
-
- private:
-  std::shared_ptr<RunningMove> taken_;
-};
-
 }  // namespace
 
 Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& gate,
@@ -58,29 +43,30 @@ Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& ga
   m_DriverProfile->ProfileDeviceType(id::DeviceType);
   m_DriverProfile->ProfileRegister(id::DriverID, id::Description);
   m_Linked = kFalse16;
-  m_Moving = kFalse16;
 }
 
-// An asynchronous move keeps running to its stop: releasing the object does not cut it short.
+// A run of the motor keeps running to its stop: releasing the object does not cut it short.
 Focuser::~Focuser() {
   if (m_Linked != 0) m_Connection.Left(true);
 }
 
 Bool16 Focuser::Absolute() const { return kFalse16; }
-Bool16 Focuser::IsMoving() const {
-  return ToBool16(m_Moving != 0 || (m_Running && m_Running->Moving()));
-}
+Bool16 Focuser::IsMoving() const { return ToBool16(m_Gate.MotorRunning()); }
 Bool16 Focuser::Link() const { return m_Linked; }
 
 void Focuser::Link(Bool16 newVal) { SetLink(newVal, "Property Let Link "); }
 
 void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
   if (newVal == 0) {
-    // A disconnect is also the emergency stop: it reads no setting, so none can block it.
-    m_Controller->Require({Entry::FocuserOff, Entry::LEDRed, Entry::Close});
-    const EndsAfterCalls end(TakeBackRunningMove());
+    // A disconnect is also the emergency stop: it reads no setting, so none can block it,
+    // and switches the motor off before anything else is looked at.
+    m_Controller->Require({Entry::FocuserOff});
     m_Controller->PEXTOR_FocuserOff();
+    m_Controller->Remark("motor off: a disconnect");
+    if (const std::shared_ptr<MotorRun> running = m_Gate.Running()) running->EndAfterCallersOff();
+    m_Controller->Require({Entry::LEDRed});
     m_Controller->PEXTOR_LEDRed();  // whatever "LEDEnabled" says
+    m_Controller->Require({Entry::Close});
     // Deciding and closing are one step against another object's connect.
     m_Controller->RunAlone([this] {
       const bool lastLinked = m_Connection.Left(m_Linked != 0);
@@ -105,7 +91,6 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
     if (m_Linked == 0) m_Connection.Joined();
     m_Linked = kTrue16;
   });
-  m_Moving = kFalse16;
 }
 
 std::int32_t Focuser::MaxIncrement() const { return kMaxIncrement; }
@@ -117,13 +102,14 @@ void Focuser::TempComp(Bool16) { throw ec::NotImplemented("Property Let TempComp
 Bool16 Focuser::TempCompAvailable() const { return kFalse16; }
 double Focuser::Temperature() const { throw ec::NotImplemented("Property Get Temperature"); }
 
-// Ends an asynchronous move of this object too: a Halt is how a client stops it early.
+// Ends the process's asynchronous move too, whichever object started it: a Halt is how a
+// client stops it early.
 void Focuser::Halt() {
-  if (const std::shared_ptr<RunningMove> taken = TakeBackRunningMove()) {
-    taken->Finish(true);
-    return;
+  if (const std::shared_ptr<MotorRun> running = m_Gate.Running()) {
+    if (running->EndEarly(MotorRun::Ending::Halt)) return;
   }
   m_Controller->PEXTOR_FocuserOff();
+  m_Controller->Remark("motor off: Halt");
 }
 
 void Focuser::Move(std::int32_t Position) {
@@ -133,7 +119,8 @@ void Focuser::Move(std::int32_t Position) {
                         "Method Move Position -2147483648 is out of range: a move runs at most "
                         "2147483647 ms in either direction.");
   }
-  MotorGate::Pass pass = m_Gate.Enter(MotorGate::Activity::Move, "Method Move");
+  RefuseInsideControllerCall("Method Move");
+  MotorGate::Pass pass = EnterForMove();
   const std::int16_t rev = ReadSetting(st::SettingReversed);
   const std::int16_t speed = ReadSetting(st::SettingSpeed);
   const std::int16_t pwm = ReadSetting(st::SettingPWMFreq);
@@ -157,76 +144,33 @@ void Focuser::Move(std::int32_t Position) {
   m_Controller->PEXTOR_PWMFreq(pwm);
   if (Position == 0) return;
 
-  if (asynchronous) {
-    StartAsynchronousMove(duration, forward, led, std::move(pass));
-    return;
-  }
-  m_Moving = kTrue16;
-  // Written by the stop on its thread; read here once the wait has seen the stop happen.
-  const auto offFailure = std::make_shared<std::exception_ptr>();
-  std::shared_ptr<MotorStop> stop;
-  try {
-    StartMotor(forward, led);
-    stop = m_Util->ArmStop(duration, [controller = m_Controller, offFailure]() noexcept {
-      try {
-        controller->PEXTOR_FocuserOff();
-      } catch (...) {
-        *offFailure = std::current_exception();
-      }
-    });
-    stop->WaitServingMessages();
-  } catch (...) {
-    // A motor must never be left running by an error; one the stop has already switched off
-    // is not switched off again.
-    if (!stop || stop->Cancel()) {
-      StopAfterFailedMove(led);
-    } else {
-      FinishAfterStop(led);
-    }
-    throw;
-  }
-  m_Moving = kFalse16;
-  if (*offFailure) std::rethrow_exception(*offFailure);
-  if (led == 1) m_Controller->PEXTOR_LEDRed();
+  const std::shared_ptr<MotorRun> run =
+      MotorRun::Start(m_Controller, *m_Util, m_Gate, std::move(pass),
+                      MotorRun::Plan{Position, duration, forward, led == 1, asynchronous});
+  if (!asynchronous) run->WaitToEnd();
 }
 
-void Focuser::StartMotor(bool forward, std::int16_t led) {
-  if (led == 1) m_Controller->PEXTOR_LEDGreen();
-  if (forward) {
-    m_Controller->PEXTOR_FocuserForward();
-  } else {
-    m_Controller->PEXTOR_FocuserReverse();
+MotorGate::Pass Focuser::EnterForMove() {
+  const std::shared_ptr<MotorRun> running = m_Gate.Running();
+  if (running && running->Planned().asynchronous && running->Moving() && m_Gate.ClaimWaiting()) {
+    struct Claim {
+      MotorGate& gate;
+      ~Claim() { gate.EndWaiting(); }
+    } const claim{m_Gate};
+    running->WaitEnded();
+    return m_Gate.Enter(MotorGate::Activity::Move, "Method Move");
   }
+  return m_Gate.Enter(MotorGate::Activity::Move, "Method Move");
 }
 
-// The move holds the gate until its stop, which finishes it on the stop's thread.
-void Focuser::StartAsynchronousMove(std::int32_t duration, bool forward, std::int16_t led,
-                                    MotorGate::Pass pass) {
-  const auto running = std::make_shared<RunningMove>(m_Controller, std::move(pass), led == 1);
-  try {
-    StartMotor(forward, led);
-    m_RunningStop =
-        m_Util->ArmStop(duration, [running]() noexcept { running->FinishAtDeadline(); });
-  } catch (...) {
-    try {
-      running->Finish(true);
-    } catch (...) {
-      // The first failure is the one the client must see.
-    }
-    throw;
+void Focuser::RefuseInsideControllerCall(std::string_view memberText) const {
+  if (m_Controller->InCallOnThisThread()) {
+    throw ec::Refused(memberText, ec::MsgControllerCallInProgress);
   }
-  m_Running = running;
-}
-
-std::shared_ptr<RunningMove> Focuser::TakeBackRunningMove() noexcept {
-  if (!m_RunningStop) return nullptr;
-  const std::shared_ptr<MotorStop> stop = std::move(m_RunningStop);
-  m_RunningStop.reset();
-  // A stop that has begun finishes the move itself; Cancel returns once it has.
-  return stop->Cancel() ? m_Running : nullptr;
 }
 
 void Focuser::SetupDialog() {
+  RefuseInsideControllerCall("Method SetupDialog");
   const MotorGate::Pass pass = m_Gate.Enter(MotorGate::Activity::SetupDialog, "Method SetupDialog");
   const SetupDialogResult result = m_SetupDialog.ShowSetupDialog(id::DriverID);
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
@@ -307,32 +251,6 @@ std::int16_t Focuser::ReadSetting(std::string_view name) {
 
 std::int16_t Focuser::ReadOption(std::string_view name, std::int16_t fallback) {
   return st::ReadOptionInt(*m_DriverProfile, id::DriverID, name, fallback);
-}
-
-// The stop has switched the motor off; what the end of a move does after that.
-void Focuser::FinishAfterStop(std::int16_t led) noexcept {
-  m_Moving = kFalse16;
-  if (led == 1) {
-    try {
-      m_Controller->PEXTOR_LEDRed();
-    } catch (...) {
-    }
-  }
-}
-
-void Focuser::StopAfterFailedMove(std::int16_t led) noexcept {
-  // The original failure is what the client must see; a failing clean-up call adds nothing.
-  try {
-    m_Controller->PEXTOR_FocuserOff();
-  } catch (...) {
-  }
-  m_Moving = kFalse16;
-  if (led == 1) {
-    try {
-      m_Controller->PEXTOR_LEDRed();
-    } catch (...) {
-    }
-  }
 }
 
 }  // namespace pextor

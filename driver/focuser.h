@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "driver/motor_gate.h"
-#include "driver/running_move.h"
+#include "driver/motor_run.h"
 #include "driver/shared_connection.h"
 #include "driver/string_list.h"
 #include "platform/bool16.h"
@@ -18,10 +18,11 @@ namespace pextor {
 // The ASCOM Focuser for the PEXTOR: a relative, timed focuser whose step is one millisecond
 // of motor run. Members follow the interface's slot order. Apartment-threaded: calls arrive
 // one at a time on the creating thread, and may re-enter only while Move waits or the setup
-// dialog runs; what is served then is the gate's rule (driver/motor_gate.h). A running motor
-// is switched off at its deadline by the stop the Move arms (platform/driver_util.h), not by
-// the caller's thread. Objects of a process share one connection. Every failure is an
-// ErrorRecord.
+// dialog runs; what is served then is the gate's rule (driver/motor_gate.h). A run of the
+// motor is the process's (driver/motor_run.h): switched off at its deadline by the stop the
+// Move arms (platform/driver_util.h), not by the caller's thread, and ended early by any
+// object's Halt or disconnect. Objects of a process share one connection. Every failure is
+// an ErrorRecord.
 class Focuser {
  public:
   // Builds the helpers from ports, sets the device type and registers the driver; a helper
@@ -36,7 +37,7 @@ class Focuser {
   Focuser& operator=(const Focuser&) = delete;
 
   Bool16 Absolute() const;            // always False
-  Bool16 IsMoving() const;            // m_Moving, or this object's asynchronous move
+  Bool16 IsMoving() const;            // whether the process's motor runs
   Bool16 Link() const;                // m_Linked
   void Link(Bool16 newVal);           // connect when non-zero (refused during a Move),
                                       // disconnect when zero (reads no setting)
@@ -48,9 +49,10 @@ class Focuser {
   void TempComp(Bool16 newVal);       // not implemented
   Bool16 TempCompAvailable() const;   // always False
   double Temperature() const;         // not implemented
-  void Halt();                        // motor off; ends an asynchronous move
+  void Halt();                        // motor off; ends the process's asynchronous move
   void Move(std::int32_t Position);   // runs the motor |Position| ms; returns when done, or
-                                      // once it runs when "AsynchronousMove" is 1
+                                      // once it runs when "AsynchronousMove" is 1; first
+                                      // waits for a running asynchronous move to end
   void SetupDialog();                 // the modal setup dialog, then the LED setting
 
   // Interface version 3: identity, Connected as another name for Link, and the members a
@@ -86,27 +88,22 @@ class Focuser {
   std::int16_t ReadSetting(std::string_view name);
   // The option name, or fallback when it is absent.
   std::int16_t ReadOption(std::string_view name, std::int16_t fallback);
-  void StartMotor(bool forward, std::int16_t led);
-  void StartAsynchronousMove(std::int32_t duration, bool forward, std::int16_t led,
-                             MotorGate::Pass pass);
-  void StopAfterFailedMove(std::int16_t led) noexcept;
-  void FinishAfterStop(std::int16_t led) noexcept;
-  // Takes this object's asynchronous move back from its stop, if the stop has not begun:
-  // the move, which the caller must finish or end; null when there is none to take back.
-  std::shared_ptr<RunningMove> TakeBackRunningMove() noexcept;
+  // The gate's pass for a Move; blocks, serving messages, while an asynchronous move of the
+  // process runs (one call at a time may wait; a Move re-entered meanwhile is refused).
+  MotorGate::Pass EnterForMove();
+  // Refuses memberText while this thread is inside a controller call: a library that
+  // serves messages there would have the call's lock held under a waiting Move.
+  void RefuseInsideControllerCall(std::string_view memberText) const;
 
   SetupDialogPort& m_SetupDialog;
   MotorGate& m_Gate;
   SharedConnection& m_Connection;
   std::unique_ptr<DriverUtil> m_Util;
   std::unique_ptr<ProfileStore> m_DriverProfile;
-  // Shared with an armed stop, which may outlive the object.
+  // Shared with a run of the motor, which may outlive the object.
   std::shared_ptr<Controller> m_Controller;
-  // The last asynchronous move this object started, and its stop while armed.
-  std::shared_ptr<RunningMove> m_Running;
-  std::shared_ptr<MotorStop> m_RunningStop;
   Bool16 m_Linked = kFalse16;
-  Bool16 m_Moving = kFalse16;
+  // No m_Moving of its own: a run of the motor is the process's, in the gate.
 };
 
 }  // namespace pextor

@@ -1,6 +1,10 @@
 #include "driver/motor_gate.h"
 
+#include <memory>
 #include <type_traits>
+#include <utility>
+
+#include "driver/motor_run.h"
 
 #include "platform/error_constants.h"
 
@@ -54,6 +58,48 @@ MotorGate::Pass MotorGate::EnterConnect(std::string_view memberText) {
 
 MotorGate::Activity MotorGate::Current() const noexcept {
   return static_cast<Activity>(state_.load(std::memory_order_acquire) & kActivityBits);
+}
+
+namespace {
+// The run's lock: held for a copy or a swap of a pointer, by client threads only.
+class RunLock {
+ public:
+  explicit RunLock(std::atomic<bool>& lock) noexcept : lock_(lock) {
+    while (lock_.exchange(true, std::memory_order_acquire)) {
+    }
+  }
+  ~RunLock() { lock_.store(false, std::memory_order_release); }
+  RunLock(const RunLock&) = delete;
+  RunLock& operator=(const RunLock&) = delete;
+
+ private:
+  std::atomic<bool>& lock_;
+};
+}  // namespace
+
+std::shared_ptr<MotorRun> MotorGate::Running() const {
+  const RunLock lock(runLock_);
+  return run_ != nullptr ? *run_ : nullptr;
+}
+
+void MotorGate::Started(const std::shared_ptr<MotorRun>& run) {
+  auto kept = std::make_unique<std::shared_ptr<MotorRun>>(run);
+  std::shared_ptr<MotorRun>* previous = nullptr;
+  {
+    const RunLock lock(runLock_);
+    previous = std::exchange(run_, kept.release());
+    motorRunning_.store(true, std::memory_order_release);
+  }
+  delete previous;  // outside the lock: the last reference to an ended run may go here
+}
+
+void MotorGate::Forget() noexcept {
+  std::shared_ptr<MotorRun>* previous = nullptr;
+  {
+    const RunLock lock(runLock_);
+    previous = std::exchange(run_, nullptr);
+  }
+  delete previous;
 }
 
 MotorGate& MotorGate::OfProcess() noexcept { return processGate; }

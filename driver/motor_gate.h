@@ -1,8 +1,11 @@
 #pragma once
 #include <atomic>
+#include <memory>
 #include <string_view>
 
 namespace pextor {
+
+class MotorRun;
 
 // There is one motor and one screen in the process, so one Move or one setup dialog at a
 // time. While a Move waits or the setup dialog is open, anywhere in the process, a call
@@ -12,11 +15,15 @@ namespace pextor {
 // thread. A connect (Link or Connected True, Connect) while a Move is in progress is refused
 // the same way: reopening and resetting the controller would stop the motor under the Move.
 // Every other call (Halt, IsMoving, a disconnect, which switches the motor off first, and the
-// plain property reads) never enters the gate and is served at once. An asynchronous Move
-// holds the gate until its stop.
+// plain property reads) never enters the gate and is served at once. A run of the motor
+// holds the gate until it has ended: an asynchronous Move's until its stop or a Halt.
 //
-// Lock-free and trivially destructible: the process's gate runs no code at thread or
-// process exit, when the component may already be unloaded.
+// The gate also holds the process's run of the motor (driver/motor_run.h): whichever object
+// started it, any object's Halt or disconnect ends it and every object's IsMoving sees it.
+//
+// Trivially destructible: the process's gate runs no code at thread or process exit, when
+// the component may already be unloaded. The run is kept under a spin lock taken by client
+// threads only, for the few instructions of a copy (the motor's stop thread never takes it).
 class MotorGate {
  public:
   enum class Activity : int { None, Move, SetupDialog };
@@ -54,6 +61,22 @@ class MotorGate {
   [[nodiscard]] Pass EnterConnect(std::string_view memberText);
   Activity Current() const noexcept;
 
+  // The run of the motor last started in the process (it may have ended since), or null.
+  std::shared_ptr<MotorRun> Running() const;
+  // Whether a run of the motor is in progress, without a lock: what IsMoving reads.
+  bool MotorRunning() const noexcept { return motorRunning_.load(std::memory_order_acquire); }
+  // Made the process's run by the run itself, when its motor starts and when it has ended.
+  void Started(const std::shared_ptr<MotorRun>& run);
+  void Ended() noexcept { motorRunning_.store(false, std::memory_order_release); }
+  // Lets go of the last run, for the component's unload (memory only).
+  void Forget() noexcept;
+
+  // One call at a time may wait for an asynchronous run to end before its Move: true when
+  // this call may, false when another is already waiting (its Move is then refused).
+  bool ClaimWaiting() noexcept { return !waiting_.exchange(true, std::memory_order_acq_rel); }
+  void EndWaiting() noexcept { waiting_.store(false, std::memory_order_release); }
+  bool Waiting() const noexcept { return waiting_.load(std::memory_order_acquire); }
+
   // The gate of this process, shared by every Focuser that is not handed another one.
   static MotorGate& OfProcess() noexcept;
 
@@ -62,6 +85,11 @@ class MotorGate {
   static constexpr int kActivityBits = 3;
   static constexpr int kOneConnect = 4;
   std::atomic<int> state_{0};
+  std::atomic<bool> motorRunning_{false};
+  std::atomic<bool> waiting_{false};
+  mutable std::atomic<bool> runLock_{false};
+  // Owned (new/delete), so that the gate stays trivially destructible.
+  std::shared_ptr<MotorRun>* run_ = nullptr;
 };
 
 }  // namespace pextor

@@ -57,6 +57,10 @@ inline constexpr std::string_view MsgRefusedWhile = " is refused while ";
 inline constexpr std::string_view MsgMoveInProgress = "a Move is in progress";
 inline constexpr std::string_view MsgSetupDialogOpen = "the setup dialog is open";
 inline constexpr std::string_view MsgConnectInProgress = "a connect is in progress";
+// A handler run inside a call of the controller library (one that serves messages) must not
+// start what would wait for that call's end.
+inline constexpr std::string_view MsgControllerCallInProgress =
+    "a call of the controller library is in progress on this thread";
 
 inline ErrorRecord MakeError(std::int32_t number, std::string description) {
   return ErrorRecord(number, std::string(ErrSource), std::move(description));

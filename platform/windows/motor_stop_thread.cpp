@@ -75,6 +75,7 @@ class ArmedStop final : public MotorStop {
             ComponentHold hold, win::UniqueKernelHandle ended)
       : deadline(deadlineTicks),
         spinTicks(spinMarginTicks),
+        armedAt_(Ticks()),
         stop_(std::move(stop)),
         hold_(hold),
         ended_(std::move(ended)) {}
@@ -82,9 +83,7 @@ class ArmedStop final : public MotorStop {
   const std::int64_t deadline;
   const std::int64_t spinTicks;
 
-  void WaitServingMessages() override { ServeMessagesUntilSignalled(ended_.get()); }
-
-  bool Cancel() noexcept override {
+  bool TakeBack() noexcept override {
     State expected = State::Armed;
     if (state_.compare_exchange_strong(expected, State::TakenBack)) {
       stop_ = nullptr;  // the thread touches it only after winning the same exchange
@@ -93,9 +92,11 @@ class ArmedStop final : public MotorStop {
       NoteChange();  // the thread may have nothing left to do
       return true;
     }
-    if (expected == State::TakenBack) return true;
-    ::WaitForSingleObject(ended_.get(), INFINITE);
-    return false;
+    return expected == State::TakenBack;
+  }
+
+  std::chrono::microseconds SinceArmed() const noexcept override {
+    return std::chrono::microseconds((Ticks() - armedAt_) * 1'000'000 / TicksPerSecond());
   }
 
   bool Ended() const noexcept {
@@ -125,6 +126,7 @@ class ArmedStop final : public MotorStop {
 
  private:
   enum class State { Armed, Running, Ran, TakenBack };
+  const std::int64_t armedAt_;
 
   // The component is given back first, so a caller the end wakes finds it free.
   void End() noexcept {
@@ -215,6 +217,20 @@ void StartThread(std::shared_ptr<ArmedStop> stop) {
   g_threadId = id;
 }
 
+// A manual-reset event that a client's thread waits for serving its messages.
+class EventSignal final : public Signal {
+ public:
+  explicit EventSignal(win::UniqueKernelHandle event) : event_(std::move(event)) {}
+  void Set() noexcept override { ::SetEvent(event_.get()); }
+  bool IsSet() const noexcept override {
+    return ::WaitForSingleObject(event_.get(), 0) == WAIT_OBJECT_0;
+  }
+  void WaitServingMessages() override { ServeMessagesUntilSignalled(event_.get()); }
+
+ private:
+  win::UniqueKernelHandle event_;
+};
+
 }  // namespace
 
 bool RunsUnderWine() {
@@ -259,6 +275,12 @@ std::shared_ptr<MotorStop> MotorStopThread::ArmStop(std::int32_t milliseconds,
     throw;
   }
   return armed;
+}
+
+std::shared_ptr<Signal> MotorStopThread::MakeSignal() {
+  win::UniqueKernelHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!event) throw win::LastWin32Error("Cannot make a signal for the motor's stop");
+  return std::make_shared<EventSignal>(std::move(event));
 }
 
 unsigned long MotorStopThread::ThreadId() noexcept {

@@ -69,6 +69,7 @@ class MotorStopThread final : public DriverUtil {
   // Fails (arming nothing) when milliseconds is not positive or the thread cannot start.
   std::shared_ptr<MotorStop> ArmStop(std::int32_t milliseconds,
                                      std::function<void()> stop) override;
+  std::shared_ptr<Signal> MakeSignal() override;
 
   // The id of the process's stop thread while it runs, else 0.
   static unsigned long ThreadId() noexcept;

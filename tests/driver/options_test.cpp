@@ -92,24 +92,24 @@ TEST_F(DriverTest, ABrokenAsynchronousMoveOptionFailsWithItsName) {
   EXPECT_TRUE(ports.HardwareCalls().empty());
 }
 
-// While an asynchronous move runs, the re-entry rule holds as for a waiting Move.
-TEST_F(DriverTest, AnAsynchronousMoveRefusesMotorDialogAndConnectUntilItsStop) {
+// While an asynchronous move runs, the re-entry rule holds as for a waiting Move, on every
+// object of the process; and every object sees the motor run.
+TEST_F(DriverTest, AnAsynchronousMoveRefusesDialogAndConnectUntilItsStop) {
   ports.profile["AsynchronousMove"] = " 1";
   Focuser& f = Made();
   auto other = std::make_unique<Focuser>(ports, setupDialog, gate, connection);
   f.Move(300);
   ports.log.clear();
   for (Focuser* target : {&f, other.get()}) {
-    EXPECT_EQ(ErrorOf([&] { target->Move(100); }).Number(), ec::ErrInvalidOperation);
     EXPECT_EQ(ErrorOf([&] { target->SetupDialog(); }).Number(), ec::ErrInvalidOperation);
     EXPECT_EQ(ErrorOf([&] { target->Connected(kTrue16); }).Number(), ec::ErrInvalidOperation);
+    EXPECT_EQ(target->IsMoving(), kTrue16);
   }
   EXPECT_TRUE(ports.log.empty());
-  EXPECT_EQ(f.IsMoving(), kTrue16);
-  EXPECT_EQ(other->IsMoving(), kFalse16) << "the move is its object's";
   ports.stops.RunLast();
+  EXPECT_EQ(other->IsMoving(), kFalse16);
   f.Move(-100);
-  EXPECT_EQ(f.IsMoving(), kTrue16);
+  EXPECT_EQ(other->IsMoving(), kTrue16);
 }
 
 TEST_F(DriverTest, ConnectAndDisconnectCallNothingWhenAlreadyThere) {

@@ -201,12 +201,11 @@ TEST_P(ReentryTest, ConnectIsRefusedDuringAMoveOnly) {
   }
 }
 
-TEST_P(ReentryTest, IsMovingDuringTheHolderIsTheObjectsOwnMove) {
+// A run of the motor is the process's: every object sees it.
+TEST_P(ReentryTest, IsMovingDuringTheHolderIsTheProcesssMove) {
   Bool16 moving = kFalse16;
   RunHolding([&](Focuser& f) { moving = f.IsMoving(); });
-  const bool movingObject =
-      GetParam().holder == Holder::Move && GetParam().target == Target::SameObject;
-  EXPECT_EQ(moving, movingObject ? kTrue16 : kFalse16);
+  EXPECT_EQ(moving, GetParam().holder == Holder::Move ? kTrue16 : kFalse16);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gate, ReentryTest, ::testing::ValuesIn(kScenes));

@@ -13,6 +13,7 @@
 #include "platform/error_record.h"
 #include "simulator/monotonic_clock.h"
 #include "tests/support/test_report.h"
+#include "waited_stop.h"
 #include "worker_thread.h"
 
 namespace pextor::test {
@@ -138,19 +139,19 @@ PEXTOR_TEST_CASE(stop_runs_at_its_deadline_while_the_arming_thread_is_busy) {
   {
     StopRecord record;
     const double armedAt = NowMs();
-    const auto stop = util.ArmStop(100, Recording(record));
+    const auto stop = ArmWaited(util, 100, Recording(record));
     ::Sleep(300);  // no message served
     ok_that(record.ranAt >= armedAt + 100);
     ok_that(record.ranAt < armedAt + 300);
     ok_that(record.ranOnThread != ::GetCurrentThreadId());
-    stop->WaitServingMessages();
+    stop.WaitServingMessages();
   }
   {
     StopRecord record;
     ::PostMessageW(target.window, WM_APP, 300, 0);  // handled for 300 ms from the wait's start
     const double armedAt = NowMs();
-    const auto stop = util.ArmStop(100, Recording(record));
-    stop->WaitServingMessages();
+    const auto stop = ArmWaited(util, 100, Recording(record));
+    stop.WaitServingMessages();
     const double returnedAt = NowMs();
     ok_that(SlowHandlerWindow::handledFrom >= armedAt);
     ok_that(record.ranAt >= armedAt + 100);
@@ -180,8 +181,8 @@ PEXTOR_TEST_CASE(wait_ends_after_the_running_handler_when_the_queue_never_emptie
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 15, &BusyTimer::Procedure);
   if (!ok_that(timer != 0)) return;
   const double armedAt = NowMs();
-  const auto stop = util.ArmStop(150, Recording(record));
-  stop->WaitServingMessages();
+  const auto stop = ArmWaited(util, 150, Recording(record));
+  stop.WaitServingMessages();
   const double returnedAt = NowMs();
   ::KillTimer(nullptr, timer);
   MSG message;
@@ -222,8 +223,8 @@ PEXTOR_TEST_CASE(wait_serves_calls_from_another_apartment) {
   });
   MotorStopThread util;
   StopRecord record;
-  const auto stop = util.ArmStop(400, Recording(record));
-  stop->WaitServingMessages();
+  const auto stop = ArmWaited(util, 400, Recording(record));
+  stop.WaitServingMessages();
   // The proxy's release needs this apartment: serve it here, for a bounded time, before joining.
   if (!PumpUntilSignalled(caller.Handle(), 5000)) {
     ok(false, "the other apartment's call never finished");
@@ -241,53 +242,55 @@ PEXTOR_TEST_CASE(quit_message_seen_while_waiting_is_kept_for_the_caller) {
   MotorStopThread util;
   StopRecord record;
   ::PostQuitMessage(7);
-  util.ArmStop(20, Recording(record))->WaitServingMessages();
+  ArmWaited(util, 20, Recording(record)).WaitServingMessages();
   ok_eq(record.runs, 1L);
   MSG message;
   ok_that(::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0);
   ok_eq(message.wParam, static_cast<WPARAM>(7));
 }
 
-// Cancel before the deadline takes the stop back; after it, or while it runs, it answers
-// false once the stop has finished.
-PEXTOR_TEST_CASE(cancel_takes_back_only_a_stop_not_yet_begun) {
+// TakeBack before the deadline takes the stop back; after it, or while it runs, it answers
+// false at once: it never waits for a stop that has begun.
+PEXTOR_TEST_CASE(take_back_takes_back_only_a_stop_not_yet_begun) {
   MotorStopThread util(HoldCount::Hold());
   {
     StopRecord record;
     const auto stop = util.ArmStop(100, Recording(record));
     ok_eq(HoldCount::held, 1L);
-    ok_that(stop->Cancel());
+    ok_that(stop->TakeBack());
     ok_eq(HoldCount::held, 0L);
-    ok_that(stop->Cancel());      // still taken back
-    stop->WaitServingMessages();  // returns at once
+    ok_that(stop->TakeBack());  // still taken back
     ::Sleep(200);
     ok_eq(record.runs, 0L);
   }
   {
     StopRecord record;
-    const auto stop = util.ArmStop(5, Recording(record));
-    stop->WaitServingMessages();
-    ok_that(!stop->Cancel());
+    const auto stop = ArmWaited(util, 5, Recording(record));
+    stop.WaitServingMessages();
+    ok_that(!stop->TakeBack());
     ok_eq(record.runs, 1L);
+    ::Sleep(5);
     ok_eq(HoldCount::held, 0L);
   }
   {
     LONG started = 0;
     LONG finished = 0;
-    const auto stop = util.ArmStop(5, [&] {
+    const auto stop = ArmWaited(util, 5, [&] {
       ::InterlockedExchange(&started, 1);
       ::Sleep(100);
       ::InterlockedExchange(&finished, 1);
     });
     while (::InterlockedCompareExchange(&started, 0, 0) == 0) ::Sleep(1);
-    ok_that(!stop->Cancel());
-    ok_eq(finished, 1L);  // Cancel waited for the running stop
+    ok_that(!stop->TakeBack());
+    ok_eq(::InterlockedCompareExchange(&finished, 0, 0), 0L);  // it did not wait
+    stop.WaitServingMessages();
   }
+  ::Sleep(5);
   ok_eq(HoldCount::held, 0L);
 }
 
-// Cancel at about the deadline, hundreds of times: each stop either runs once or is taken
-// back and never runs, and Cancel's answer says which.
+// TakeBack at about the deadline, hundreds of times: each stop either runs once or is taken
+// back and never runs, and TakeBack's answer says which.
 PEXTOR_TEST_CASE(stop_and_cancel_at_the_deadline_decide_once) {
   constexpr int kStops = 300;
   MotorStopThread util(HoldCount::Hold());
@@ -296,10 +299,10 @@ PEXTOR_TEST_CASE(stop_and_cancel_at_the_deadline_decide_once) {
   for (int i = 0; i < kStops; ++i) {
     const double armedAt = NowMs();
     const auto stop = util.ArmStop(1, Recording(records[i]));
-    // Cancel between 0.7 and 1.3 ms after arming, spread over the stops.
+    // Taken back between 0.7 and 1.3 ms after arming, spread over the stops.
     const double cancelAt = armedAt + 0.7 + 0.6 * i / kStops;
     while (NowMs() < cancelAt) YieldProcessor();
-    takenBack[i] = stop->Cancel();
+    takenBack[i] = stop->TakeBack();
   }
   ::Sleep(20);  // time for a stop run after all that should not have
   int mismatches = 0;
@@ -320,11 +323,12 @@ PEXTOR_TEST_CASE(stops_run_in_deadline_order_even_when_let_go) {
   const std::int32_t delays[] = {40, 10, 25};
   StopRecord records[3];
   const double armedAt = NowMs();
-  std::shared_ptr<MotorStop> kept = util.ArmStop(delays[0], Recording(records[0]));
+  const WaitedStop kept = ArmWaited(util, delays[0], Recording(records[0]));
   util.ArmStop(delays[1], Recording(records[1]));
   util.ArmStop(delays[2], Recording(records[2]));
   ok_eq(HoldCount::held, 3L);
-  kept->WaitServingMessages();
+  kept.WaitServingMessages();
+  ::Sleep(5);  // the others ran before it; their holds are given back as each ends
   for (int i = 0; i < 3; ++i) {
     ok_eq(records[i].runs, 1L);
     ok_that(records[i].ranAt >= armedAt + delays[i]);
@@ -347,14 +351,14 @@ PEXTOR_TEST_CASE(stop_thread_ends_when_nothing_is_armed_and_no_utility_is_left) 
     win::UniqueKernelHandle thread;
     {
       MotorStopThread util;
-      util.ArmStop(5, Recording(first))->WaitServingMessages();
+      ArmWaited(util, 5, Recording(first)).WaitServingMessages();
       id = MotorStopThread::ThreadId();
       thread.reset(::OpenThread(SYNCHRONIZE, FALSE, id));
       ok_that(id != 0);
       ok_eq(first.ranOnThread, id);
-      ok_that(util.ArmStop(30, Recording(takenBack))->Cancel());
-      const auto stop = util.ArmStop(30, Recording(last));
-      if (!letGo) stop->WaitServingMessages();
+      ok_that(util.ArmStop(30, Recording(takenBack))->TakeBack());
+      const auto stop = ArmWaited(util, 30, Recording(last));
+      if (!letGo) stop.WaitServingMessages();
     }
     if (!ok_that(thread && ::WaitForSingleObject(thread.get(), 5000) == WAIT_OBJECT_0)) return;
     ok_eq(takenBack.runs, 0L);

@@ -15,6 +15,7 @@
 
 #include "platform/windows/motor_stop_thread.h"
 #include "simulator/monotonic_clock.h"
+#include "waited_stop.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ void Measure(const char* label, bool blocked, int count, pextor::MotorStopThread
     const auto ms = static_cast<std::int32_t>(std::lround(std::pow(10.0, exponent(random))));
     double ranAt = 0;
     const double start = NowUs();
-    const auto stop = util.ArmStop(ms, [&ranAt] { ranAt = NowUs(); });
+    const auto stop = pextor::test::ArmWaited(util, ms, [&ranAt] { ranAt = NowUs(); });
     if (blocked) ::Sleep(static_cast<DWORD>(ms + 5));
-    stop->WaitServingMessages();
+    stop.WaitServingMessages();
     lateness.push_back(ranAt - start - ms * 1000.0);
     samples.push_back({lateness.back(), ms});
     asked += ms;

@@ -10,6 +10,7 @@
 #include "platform/windows/unique_handles.h"
 #include "simulator/monotonic_clock.h"
 #include "tests/support/test_report.h"
+#include "waited_stop.h"
 
 using pextor::ErrorRecord;
 using pextor::WindowsPorts;
@@ -68,7 +69,9 @@ PEXTOR_TEST_CASE(ports_hand_out_the_registry_store_and_the_motor_stop) {
   const auto util = ports.CreateDriverUtil();
   const std::int64_t start = simulator::MonotonicMicroseconds();
   std::int64_t stoppedAt = 0;
-  util->ArmStop(30, [&] { stoppedAt = simulator::MonotonicMicroseconds(); })->WaitServingMessages();
+  ArmWaited(*util, 30, [&] {
+    stoppedAt = simulator::MonotonicMicroseconds();
+  }).WaitServingMessages();
   ok_that(stoppedAt - start >= 30'000);
 }
 

@@ -1,6 +1,7 @@
 // Controller libraries that each lack one entry point of a sequence: the member that needs
 // it fails naming it before the sequence sends anything, and the object's state stays as it
-// was. A sequence that does not need the missing entry point still runs.
+// was; only the disconnect, the user's emergency stop, switches the motor off first. A
+// sequence that does not need the missing entry point still runs.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -44,14 +45,14 @@ TEST(MissingEntryPoints, ASequenceThatNeedsOneSendsNothingAndChangesNothing) {
        true,
        [](Focuser& f) { f.Link(kFalse16); },
        true,
-       {}},
+       {"PEXTOR_FocuserOff"}},
       {"disconnect without close",
        "Close",
        " 0",
        true,
        [](Focuser& f) { f.Link(kFalse16); },
        true,
-       {}},
+       {"PEXTOR_FocuserOff", "PEXTOR_LEDRed"}},
       {"connect without reset",
        "Reset",
        " 1",
@@ -127,16 +128,19 @@ struct Sequence {
   const char* reversed;
   bool linkFirst;
   std::function<void(Focuser&)> member;
+  // The emergency stop: its calls before the missing one are sent before it is found out.
+  bool motorOffFirst = false;
 };
 
 // Every entry point a member's sequence calls, as seen on a controller that has them all,
-// taken away in turn: the member then fails before the sequence sends anything. So no
-// sequence can call an entry point it has not made sure of first.
+// taken away in turn: the member then fails before the sequence sends anything (the
+// disconnect: anything after its motor-off). So no sequence can call an entry point it has
+// not made sure of first.
 TEST(MissingEntryPoints, EveryEntryPointASequenceCallsIsMadeSureOfFirst) {
   const auto linkOff = [](Focuser& f) { f.Link(kFalse16); };
   const auto linkOn = [](Focuser& f) { f.Link(kTrue16); };
   const std::vector<Sequence> sequences = {
-      {"disconnect", " 1", " 0", true, linkOff},
+      {"disconnect", " 1", " 0", true, linkOff, true},
       {"connect, LED enabled", " 1", " 0", false, linkOn},
       {"connect, LED disabled", " 0", " 0", false, linkOn},
       {"move out, LED enabled", " 1", " 0", true, [](Focuser& f) { f.Move(250); }},
@@ -162,6 +166,7 @@ TEST(MissingEntryPoints, EveryEntryPointASequenceCallsIsMadeSureOfFirst) {
     const std::unique_ptr<Focuser> reference = made(complete, completeDialog);
     s.member(*reference);
     const std::vector<Controller::EntryPoint> calledEntryPoints = complete.controller->called;
+    const CallLog referenceCalls = complete.HardwareCalls();
     ASSERT_FALSE(calledEntryPoints.empty());
 
     for (const Controller::EntryPoint missing : calledEntryPoints) {
@@ -172,7 +177,14 @@ TEST(MissingEntryPoints, EveryEntryPointASequenceCallsIsMadeSureOfFirst) {
       const Bool16 linked = focuser->Link();
       ports.controller->missingEntryPoint = missing;
       EXPECT_EQ(ErrorOf([&] { s.member(*focuser); }).Number(), ErrorConstants::ErrDllEntryPoint);
-      EXPECT_EQ(ports.HardwareCalls(), CallLog{});
+      CallLog before;
+      if (s.motorOffFirst) {
+        for (const std::string& call : referenceCalls) {
+          if (call.rfind(std::string(EntryPointName(missing)), 0) == 0) break;
+          before.push_back(call);
+        }
+      }
+      EXPECT_EQ(ports.HardwareCalls(), before);
       EXPECT_EQ(focuser->Link(), linked);
       EXPECT_EQ(focuser->IsMoving(), kFalse16);
     }

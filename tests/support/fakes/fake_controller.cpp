@@ -44,6 +44,14 @@ void FakeController::Call(Entry entry, std::optional<int> argument) {
   world_.faults.RaiseFor(kControllerCalls, entry);
   const std::string name(EntryPointName(entry));
   world_.log.push_back(argument ? name + " " + std::to_string(*argument) : name);
+  if (duringCall) {
+    ++inCall_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } const leave{inCall_};
+    duringCall(entry);
+  }
 }
 
 }  // namespace pextor::test

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,16 @@ class FakeController final : public Controller {
   std::vector<EntryPoint> called;
   // What IsSimulated answers: the library behind it is the stand-in.
   bool simulated = false;
+  // Run inside each call that went through, as a library that serves messages there would
+  // run a queued handler; InCallOnThisThread is true meanwhile.
+  std::function<void(EntryPoint)> duringCall;
+  // The remarks made, in order.
+  std::vector<std::string> remarks;
 
   void Require(std::initializer_list<EntryPoint> sequence) override;
   bool IsSimulated() const override { return simulated; }
+  bool InCallOnThisThread() const noexcept override { return inCall_ > 0; }
+  void Remark(std::string_view remark) noexcept override { remarks.emplace_back(remark); }
   std::int32_t PEXTOR_Open() override;
   void PEXTOR_Reset() override;
   void PEXTOR_Close() override;
@@ -47,6 +55,7 @@ class FakeController final : public Controller {
 
   FakeWorld& world_;
   AliveCount alive_;
+  int inCall_ = 0;
 };
 
 }  // namespace pextor::test

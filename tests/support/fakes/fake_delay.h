@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,9 @@ class ArmedStops {
   // Whether the last armed stop still waits for its deadline.
   bool LastArmed() const;
 
+  // What every stop answers for its run so far.
+  std::chrono::microseconds sinceArmed{0};
+
  private:
   friend class FakeDelay;
   class Stop;
@@ -25,18 +29,25 @@ class ArmedStops {
 };
 
 // The motor's stop without a clock: ArmStop logs "ArmStop <ms>" (failing as the world's
-// faults say) and keeps the stop in stops. A stop's wait runs duringWait (standing for the
-// calls the real wait serves while it pumps messages), then fails as the faults say for
-// "WaitServingMessages", and otherwise runs the stop, as its deadline would. A stop nobody
+// faults say) and keeps the stop in stops. A wait on a signal runs duringWait (standing for
+// the calls the real wait serves while it pumps messages), then fails as the faults say for
+// "WaitServingMessages", and otherwise, while the signal is not set, runs the last armed
+// stop, as its deadline would; a wait that nothing could end fails the test. A stop nobody
 // waits for (an asynchronous move's) runs when the test calls ArmedStops::RunLast.
 class FakeDelay final : public DriverUtil {
  public:
   FakeDelay(FakeWorld& world, ArmedStops& stops) : world_(world), stops_(stops), alive_(world) {}
 
-  std::function<void()> duringWait;
+ private:
+  // Shared with the signals made, which may outlive the utility; read when a wait begins.
+  std::shared_ptr<std::function<void()>> duringWait_ = std::make_shared<std::function<void()>>();
+
+ public:
+  std::function<void()>& duringWait = *duringWait_;
 
   std::shared_ptr<MotorStop> ArmStop(std::int32_t milliseconds,
                                      std::function<void()> stop) override;
+  std::shared_ptr<Signal> MakeSignal() override;
 
  private:
   FakeWorld& world_;
