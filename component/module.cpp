@@ -4,6 +4,7 @@
 #include <string>
 
 #include "class_factory.h"
+#include "driver/motor_gate.h"
 #include "pextor_h.h"
 #include "process_controller.h"
 #include "process_log.h"
@@ -54,8 +55,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
   // holds the component until it ends) and set at process exit, when the system ends
   // everything. Nothing here waits for a thread or frees a library.
   if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
-    // The binding's memory only: the controller library it loaded is pinned for the life of
-    // the process (platform/windows/dynamic_library_win32.cpp says why).
+    // The last run of the motor, long ended (nothing is armed), and the binding's memory only:
+    // the controller library it loaded is pinned for the life of the process
+    // (platform/windows/dynamic_library_win32.cpp says why).
+    pextor::MotorGate::OfProcess().Forget();
     pc::FreeProcessController();
     pc::FreeProcessDiagnosticLog();
 #ifdef __GLIBCXX__

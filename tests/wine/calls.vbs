@@ -1,14 +1,17 @@
 ' Runs the commands given as arguments on one PEXTOR.Focuser, one output line each:
 '   link=1, link=0, move=N, halt, state, and connected=1, connected=0, connected,
 '   version (InterfaceVersion), settle (polls IsMoving until False, for up to 30 s),
-'   devicestate (its items' names and types)
+'   devicestate (its items' names and types), use=NAME (the focuser NAME from here on, made
+'   at its first use; the first is "a"), release (the current one is released)
 ' "<command> ok Link=<Link> IsMoving=<IsMoving>" or "<command> error <hex number> <description>";
 ' the connected commands read Connected in place of Link, version and devicestate show
 ' what they read.
-Dim focuser, i, command, parts, shown, started, item
+Dim focuser, i, command, parts, shown, started, item, focusers
 
 On Error Resume Next
+Set focusers = CreateObject("Scripting.Dictionary")
 Set focuser = CreateFocuser()
+focusers.Add "a", focuser
 
 For i = 0 To WScript.Arguments.Count - 1
   command = WScript.Arguments(i)
@@ -36,6 +39,14 @@ For i = 0 To WScript.Arguments.Count - 1
         shown = shown & " " & item.Name & "=" & TypeName(item.Value)
       Next
       shown = shown & " IsMoving=" & focuser.DeviceState.Item(0).Value
+    Case "use"
+      If Not focusers.Exists(parts(1)) Then focusers.Add parts(1), CreateFocuser()
+      Set focuser = focusers(parts(1))
+    Case "release"
+      For Each item In focusers.Keys
+        If focusers(item) Is focuser Then focusers.Remove item
+      Next
+      Set focuser = Nothing
     Case "state"
     Case Else
       WScript.Echo command & " unknown command"
@@ -45,6 +56,8 @@ For i = 0 To WScript.Arguments.Count - 1
     WScript.Echo command & " error " & Hex(Err.Number) & " " & Err.Description
   ElseIf parts(0) = "version" Or parts(0) = "devicestate" Then
     WScript.Echo command & shown
+  ElseIf parts(0) = "release" Then
+    WScript.Echo command & " ok"
   ElseIf parts(0) = "connected" Then
     WScript.Echo command & " ok Connected=" & focuser.Connected & " IsMoving=" & focuser.IsMoving
   Else
