@@ -12,7 +12,8 @@ class MotorRun;
 // that would drive the motor or open a window (Move, even Move(0), and SetupDialog) is
 // refused at once with ErrInvalidOperation and changes nothing: from the same object or
 // another one, re-entered through the wait's or the dialog's message loop, or from another
-// thread. A connect (Link or Connected True, Connect) while a Move is in progress is refused
+// thread. (A Move that finds an asynchronous run in progress first waits for it to end:
+// Focuser::EnterForMove, one such Move at a time.) A connect (Link or Connected True, Connect) while a Move is in progress is refused
 // the same way: reopening and resetting the controller would stop the motor under the Move.
 // Every other call (Halt, IsMoving, a disconnect, which switches the motor off first, and the
 // plain property reads) never enters the gate and is served at once. A run of the motor
