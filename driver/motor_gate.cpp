@@ -18,10 +18,15 @@ std::string_view InProgress(MotorGate::Activity activity) {
                                                       : ec::MsgMoveInProgress;
 }
 
-// Constant-initialised and without a destructor: it exists before the first call and
-// leaves nothing to run when a thread ends or the component is unloaded.
-static_assert(std::is_trivially_destructible_v<MotorGate>);
-constinit MotorGate processGate;
+// Constant-initialised: it exists before the first call. The process's gate is never destroyed: at
+// thread or process exit, or the component's unload, nothing of it runs (the unload lets go of its
+// run by Forget).
+union ProcessGate {
+  MotorGate gate;
+  constexpr ProcessGate() : gate() {}
+  ~ProcessGate() {}
+};
+constinit ProcessGate processGate;
 
 }  // namespace
 
@@ -102,6 +107,8 @@ void MotorGate::Forget() noexcept {
   delete previous;
 }
 
-MotorGate& MotorGate::OfProcess() noexcept { return processGate; }
+MotorGate& MotorGate::OfProcess() noexcept { return processGate.gate; }
+
+MotorGate::~MotorGate() { Forget(); }
 
 }  // namespace pextor

@@ -13,16 +13,16 @@ class MotorRun;
 // refused at once with ErrInvalidOperation and changes nothing: from the same object or
 // another one, re-entered through the wait's or the dialog's message loop, or from another
 // thread. (A Move that finds an asynchronous run in progress first waits for it to end:
-// Focuser::EnterForMove, one such Move at a time.) A connect (Link or Connected True, Connect) while a Move is in progress is refused
-// the same way: reopening and resetting the controller would stop the motor under the Move.
-// Every other call (Halt, IsMoving, a disconnect, which switches the motor off first, and the
-// plain property reads) never enters the gate and is served at once. A run of the motor
-// holds the gate until it has ended: an asynchronous Move's until its stop or a Halt.
+// Focuser::EnterForMove, one such Move at a time.) A connect (Link or Connected True, Connect)
+// while a Move is in progress is refused the same way: reopening and resetting the controller would
+// stop the motor under the Move. Every other call (Halt, IsMoving, a disconnect, which switches the
+// motor off first, and the plain property reads) never enters the gate and is served at once. A run
+// of the motor holds the gate until it has ended: an asynchronous Move's until its stop or a Halt.
 //
 // The gate also holds the process's run of the motor (driver/motor_run.h): whichever object
 // started it, any object's Halt or disconnect ends it and every object's IsMoving sees it.
 //
-// Trivially destructible: the process's gate runs no code at thread or process exit, when
+// The process's gate is never destroyed: it runs no code at thread or process exit, when
 // the component may already be unloaded. The run is kept under a spin lock taken by client
 // threads only, for the few instructions of a copy (the motor's stop thread never takes it).
 class MotorGate {
@@ -50,6 +50,8 @@ class MotorGate {
   };
 
   constexpr MotorGate() noexcept = default;
+  // A gate of its own (a test's) lets go of its last run; the process's is never destroyed.
+  ~MotorGate();
   MotorGate(const MotorGate&) = delete;
   MotorGate& operator=(const MotorGate&) = delete;
 
@@ -89,7 +91,7 @@ class MotorGate {
   std::atomic<bool> motorRunning_{false};
   std::atomic<bool> waiting_{false};
   mutable std::atomic<bool> runLock_{false};
-  // Owned (new/delete), so that the gate stays trivially destructible.
+  // Owned (new/delete): the process's gate, never destroyed, holds it without a destructor.
   std::shared_ptr<MotorRun>* run_ = nullptr;
 };
 

@@ -63,6 +63,10 @@ class FakeSignal final : public Signal {
 
 }  // namespace
 
+ArmedStops::~ArmedStops() {
+  if (last_) last_->TakeBack();
+}
+
 bool ArmedStops::RunLast() { return last_ && last_->Run(); }
 bool ArmedStops::LastArmed() const { return last_ && last_->Armed(); }
 

@@ -13,6 +13,12 @@ namespace pextor::test {
 // one, so that it can run after the object that armed it is gone.
 class ArmedStops {
  public:
+  ArmedStops() = default;
+  // A stop left armed lets go of its function (and the run it holds), as the process's end
+  // would.
+  ~ArmedStops();
+  ArmedStops(const ArmedStops&) = delete;
+  ArmedStops& operator=(const ArmedStops&) = delete;
   // Runs the last armed stop as its deadline would, unless it has run or was taken back;
   // tells whether it ran.
   bool RunLast();
