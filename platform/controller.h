@@ -26,8 +26,9 @@ class Controller {
   // is loaded. Loads nothing and calls nothing.
   virtual bool IsSimulated() const = 0;
 
-  // Runs calls with no other user's call of the controller in between, for sequences whose
-  // meaning another user's call would change (a close against a connect). A controller of
+  // Blocks while another thread's call of the controller is in progress, then runs calls with
+  // no other user's call in between, for sequences whose meaning another user's call would
+  // change (a close against a connect). Never call it from the motor's stop. A controller of
   // one user has nobody to keep out.
   virtual void RunAlone(const std::function<void()>& calls) { calls(); }
 
