@@ -16,11 +16,12 @@ namespace {
 // Writes one controller call's line; a line that cannot be made is lost.
 void WriteCall(DiagnosticLog& log, std::string_view entryPoint,
                std::optional<std::int16_t> argument, std::string_view outcome,
-               std::chrono::nanoseconds took, dt::MotorEffect motor) noexcept {
+               std::chrono::nanoseconds took, dt::MotorEffect motor,
+               std::chrono::nanoseconds ago = std::chrono::nanoseconds(0)) noexcept {
   try {
     log.Write(dt::CallText("controller " + std::string(entryPoint),
                            argument ? dt::Shown(*argument) : std::string(), outcome, took),
-              motor);
+              motor, ago);
   } catch (...) {
   }
 }
@@ -32,10 +33,13 @@ LoggedController::~LoggedController() { WriteHeld(); }
 void LoggedController::WriteHeld() noexcept {
   const Held which = held_.exchange(Held::None, std::memory_order_acq_rel);
   if (which == Held::None) return;
+  const auto ago = std::chrono::steady_clock::now() -
+                   std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(
+                       heldEndedAt_.load(std::memory_order_relaxed)));
   WriteCall(*log_, which == Held::Forward ? "PEXTOR_FocuserForward" : "PEXTOR_FocuserReverse",
             std::nullopt, dt::kDone,
             std::chrono::nanoseconds(heldTookNs_.load(std::memory_order_relaxed)),
-            dt::MotorEffect::Runs);
+            dt::MotorEffect::Runs, std::chrono::duration_cast<std::chrono::nanoseconds>(ago));
 }
 
 template <typename Call>
@@ -82,10 +86,11 @@ void LoggedController::LoggedDirection(Held which, Call&& call) {
               dt::MotorEffect::None);
     throw;
   }
-  const auto took = std::chrono::steady_clock::now() - start;
+  const auto ended = std::chrono::steady_clock::now();
   WriteHeld();  // an earlier one, if any, in its place
-  heldTookNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count(),
+  heldTookNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(ended - start).count(),
                     std::memory_order_relaxed);
+  heldEndedAt_.store(ended.time_since_epoch().count(), std::memory_order_relaxed);
   held_.store(which, std::memory_order_release);
 }
 

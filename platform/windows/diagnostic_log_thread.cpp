@@ -19,8 +19,9 @@ class ThreadedDiagnosticLog::UserHandle final : public DiagnosticLog {
 
   void Switch(bool on) noexcept override { log_.Switch(on); }
   bool On() const noexcept override { return log_.on_.load(std::memory_order_relaxed); }
-  void Write(std::string_view text, dt::MotorEffect motor) noexcept override {
-    log_.Push(text, motor);
+  void Write(std::string_view text, dt::MotorEffect motor,
+             std::chrono::nanoseconds ago) noexcept override {
+    log_.Push(text, motor, ago);
   }
 
  private:
@@ -68,10 +69,11 @@ void ThreadedDiagnosticLog::Switch(bool on) noexcept {
   }
 }
 
-void ThreadedDiagnosticLog::Push(std::string_view text, dt::MotorEffect motor) noexcept {
+void ThreadedDiagnosticLog::Push(std::string_view text, dt::MotorEffect motor,
+                                 std::chrono::nanoseconds ago) noexcept {
   if (!on_.load(std::memory_order_relaxed)) return;
   dt::Line line;
-  line.at = LocalNow();
+  line.at = ago.count() > 0 ? LocalMomentAgo(ago) : LocalNow();
   line.motor = motor;
   try {
     line.text.assign(text);

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,7 +51,8 @@ class ThreadedDiagnosticLog final {
   class UserHandle;
 
   void Switch(bool on) noexcept;
-  void Push(std::string_view text, diagnostics::MotorEffect motor) noexcept;
+  void Push(std::string_view text, diagnostics::MotorEffect motor,
+            std::chrono::nanoseconds ago) noexcept;
   void Join() noexcept;
   void Leave() noexcept;
   // Under queueLock_.
