@@ -25,7 +25,7 @@ std::unique_ptr<ProfileStore> ComponentPorts::CreateProfileStore() {
 std::unique_ptr<Controller> ComponentPorts::CreateController() {
   return std::make_unique<LoggedController>(
       ShareProcessController([this] { return windows_.CreateController(); }),
-      ProcessDiagnosticLog());
+      ProcessDiagnosticLogOfController());
 }
 
 SetupDialogResult ComponentSetupDialog::ShowSetupDialog(std::string_view driverId) {

@@ -118,7 +118,9 @@ std::string Library() {
 
 }  // namespace
 
-std::shared_ptr<DiagnosticLog> ProcessDiagnosticLog() {
+namespace {
+
+win::ThreadedDiagnosticLog& TheLog() {
   win::ThreadedDiagnosticLog* log = nullptr;
   {
     const win::ExclusiveLock lock(g_lock);
@@ -130,8 +132,14 @@ std::shared_ptr<DiagnosticLog> ProcessDiagnosticLog() {
     }
     log = g_log;
   }
-  return log->Handle();
+  return *log;
 }
+
+}  // namespace
+
+std::shared_ptr<DiagnosticLog> ProcessDiagnosticLog() { return TheLog().Handle(true); }
+
+std::shared_ptr<DiagnosticLog> ProcessDiagnosticLogOfController() { return TheLog().Handle(false); }
 
 void FreeProcessDiagnosticLog() noexcept {
   const win::ExclusiveLock lock(g_lock);
