@@ -85,9 +85,9 @@ blocked=$(session "$@")
 
 # Nor does a Documents folder that is missing; nor does it lengthen a move, judged from the
 # stand-in's log of a session of nine Move(50) (a direction command to the next motor-off):
-# their median within 1 ms of 50 ms, none over 20 ms late (a folder looked for at every
-# line cost a third of a millisecond a move, a share that does not answer seconds). The
-# bounds leave room for a machine busy with other tests.
+# their median within 0.2 ms of 50 ms (a folder looked for at every line cost 0.2 to 0.45 ms
+# a move, median, against 0.02 without), none over 20 ms late (a share that does not
+# answer cost seconds); the bounds leave room for a machine busy with other tests.
 rm -rf "$documents"
 missing=$(session "$@")
 sim_log=$PWD/logs/diagnostic_log.documents_missing.log
@@ -105,7 +105,7 @@ runs=$(calls_logged "$sim_log" | awk -F'\t' '
   sort -n | paste -sd ' ')
 awk -v runs="$runs" 'BEGIN {
   n = split(runs, ran, " ")
-  exit !(n == 9 && ran[1] >= 50 && ran[5] <= 51 && ran[9] <= 70)
+  exit !(n == 9 && ran[1] >= 50 && ran[5] <= 50.2 && ran[9] <= 70)
 }' || fail "with Documents missing nine Move(50) ran the motor (ms, sorted): $runs"
 set_option
 rm -rf "$logs"
