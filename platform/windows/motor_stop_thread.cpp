@@ -276,6 +276,10 @@ void RunArmedStops() noexcept {
 DWORD WINAPI StopThread(void* module) {
   // The whole thread: it does nothing but wait for deadlines and stop the motor.
   if (!RunsUnderWine()) ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+  // Its message queue made now, not at a deadline: a stop that waits for the controller's
+  // lock waits as every thread does, serving sent messages (it has no window to get any).
+  MSG none;
+  ::PeekMessageW(&none, nullptr, 0, 0, PM_NOREMOVE);
   RunArmedStops();
   // Never returns into the module it gives back, which may go with it.
   ::FreeLibraryAndExitThread(static_cast<HMODULE>(module), 0);
