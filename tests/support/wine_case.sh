@@ -35,8 +35,9 @@
 #                         fault of the driver): a failed first run is shown, logged as a
 #                         retry and followed by a second run, whose result is the case's.
 #                         No other case is ever run twice.
-#   timeout N, fixture setup|cleanup, bits 32|64 (a case of that bitness's builds only):
-#                         read by CMake (cmake/wine_tests.cmake)
+#   timeout N, fixture setup|cleanup, bits 32|64 (a case of that bitness's builds only),
+#   shard K (the prefix of the file's K-th shard runs it): read by CMake
+#                         (cmake/wine_tests.cmake)
 # Matching, of out and call lines alike: @STAGE@, @GOOD@, @STAND_INS@, @SYSTEM@,
 # @SEARCHED@ stand for Windows paths (the stage, the working library, the stand-ins'
 # folder, the system folder of the client's bitness, the controller library's search
@@ -136,7 +137,7 @@ for i in "${!kinds[@]}"; do
     call) check_calls=yes calls+=("$text") call_lines+=("$at") ;;
     flaky) flaky=$text ;;
     fixture) fixture_role=$text ;;
-    timeout | bits) ;;
+    timeout | bits | shard) ;;
     *) check 1 "$at" "unknown directive ${kinds[$i]}"; finish ;;
   esac
 done
