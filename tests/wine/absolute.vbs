@@ -9,12 +9,21 @@
 ' "<command> error <hex number> <description>".
 Dim focuser, i, command, parts, shown, target, moves, started, item
 
-Function Settle()
+' Timer wraps at midnight; a wait that sees it wrap just ends. (Wine's cscript has no
+' WScript.Sleep.)
+Sub Pause(ms)
   started = Timer
-  Do While focuser.IsMoving And Abs(Timer - started) < 60
-    WScript.Sleep 100
+  Do While Abs(Timer - started) < ms / 1000
   Loop
-End Function
+End Sub
+
+Sub Settle()
+  Dim since
+  since = Timer
+  Do While focuser.IsMoving And Abs(Timer - since) < 60
+    Pause 100
+  Loop
+End Sub
 
 On Error Resume Next
 Set focuser = CreateFocuser()
@@ -34,7 +43,7 @@ For i = 0 To WScript.Arguments.Count - 1
     Case "settle"
       Settle
     Case "sleep"
-      WScript.Sleep CLng(parts(1))
+      Pause CLng(parts(1))
     Case "goto"
       target = CLng(parts(1))
       If target < 0 Then target = 0
@@ -44,7 +53,7 @@ For i = 0 To WScript.Arguments.Count - 1
         focuser.Move CLng(parts(1))
         If Err.Number <> 0 Then Exit Do
         moves = moves + 1
-        Settle
+          Settle
       Loop While focuser.Position <> target And moves < 5
       shown = " moves=" & moves
     Case "actions"
