@@ -42,6 +42,13 @@ win::UniqueVariant BooleanVariant(Bool16 value) {
   return made;
 }
 
+win::UniqueVariant LongVariant(std::int32_t value) {
+  win::UniqueVariant made;
+  (&made)->lVal = value;
+  (&made)->vt = VT_I4;
+  return made;
+}
+
 win::UniqueVariant DateVariant(DATE value) {
   win::UniqueVariant made;
   (&made)->date = value;
@@ -52,6 +59,9 @@ win::UniqueVariant DateVariant(DATE value) {
 std::shared_ptr<const EnumeratedItems> ItemsOf(const Focuser::State& state) {
   std::vector<ComPtr<IDispatch>> items;
   items.push_back(StateValueObject::Make("IsMoving", BooleanVariant(state.IsMoving)));
+  if (state.Position) {
+    items.push_back(StateValueObject::Make("Position", LongVariant(*state.Position)));
+  }
   items.push_back(
       StateValueObject::Make("TimeStamp", DateVariant(LocalAutomationDateOf(state.TimeStamp))));
   return std::make_shared<const EnumeratedStateValues>(std::move(items));

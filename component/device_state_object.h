@@ -13,8 +13,8 @@
 namespace pextor::component {
 
 // The COM face of a Focuser::State: the collection _StateValueCollection (Count, Item,
-// _NewEnum) of _StateValue items "IsMoving" (VT_BOOL) and "TimeStamp" (VT_DATE, UTC), as
-// version-4 clients read DeviceState. Adapter only.
+// _NewEnum) of _StateValue items "IsMoving" (VT_BOOL), "Position" (VT_I4, an absolute focuser's
+// only) and "TimeStamp" (VT_DATE, UTC), as version-4 clients read DeviceState. Adapter only.
 class DeviceStateObject final : public DualObject<_StateValueCollection> {
  public:
   // Throws ErrorRecord or std::bad_alloc.
