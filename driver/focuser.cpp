@@ -45,6 +45,11 @@ Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& ga
   m_Linked = kFalse16;
 }
 
+Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn)
+    : Focuser(ports, setupDialog) {
+  m_MoveReturn = moveReturn;
+}
+
 // A run of the motor keeps running to its stop: releasing the object does not cut it short.
 Focuser::~Focuser() {
   if (m_Linked != 0) m_Connection.Left(true);
@@ -126,7 +131,8 @@ void Focuser::Move(std::int32_t Position) {
   const std::int16_t pwm = ReadSetting(st::SettingPWMFreq);
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
   const std::int16_t longest = ReadOption(st::OptionLongestMove, 0);
-  const bool asynchronous = ReadOption(st::OptionAsynchronousMove, 0) == 1;
+  const bool asynchronous = m_MoveReturn == MoveReturn::OnceRunning ||
+                            ReadOption(st::OptionAsynchronousMove, 0) == 1;
   if (longest < 0) throw ec::SettingNegative(st::OptionLongestMove);
   const std::int32_t duration = Position < 0 ? -Position : Position;
   if (longest > 0 && duration > longest) throw ec::MoveLongerThanAllowed(Position, longest);
@@ -190,8 +196,10 @@ void Focuser::SetupDialog() {
 }
 
 std::int16_t Focuser::InterfaceVersion() {
-  return ReadOption(st::OptionAsynchronousMove, 0) == 1 ? kInterfaceVersionAsynchronous
-                                                        : kInterfaceVersionSynchronous;
+  return m_MoveReturn == MoveReturn::OnceRunning ||
+                 ReadOption(st::OptionAsynchronousMove, 0) == 1
+             ? kInterfaceVersionAsynchronous
+             : kInterfaceVersionSynchronous;
 }
 Bool16 Focuser::Connected() const { return Link(); }
 void Focuser::Connected(Bool16 newVal) { SetLink(newVal, "Property Let Connected "); }
