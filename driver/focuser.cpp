@@ -1,5 +1,6 @@
 #include "driver/focuser.h"
 
+#include <atomic>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "platform/error_constants.h"
 #include "product_identity.h"
+#include "settings/options.h"
 #include "settings/settings.h"
 #include "settings/stored_setting.h"
 
@@ -24,6 +26,12 @@ constexpr std::int32_t kMaxStep = 1000;
 constexpr std::int16_t kInterfaceVersionSynchronous = 3;
 constexpr std::int16_t kInterfaceVersionAsynchronous = 4;
 
+// Tells a run's starter from every other object, also one made later at the same address.
+std::uint64_t NextObjectId() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 // "Property Let Link " without its closing space, for texts that go on after the name.
 std::string_view TrimmedAccessor(std::string_view accessorText) {
   while (!accessorText.empty() && accessorText.back() == ' ') accessorText.remove_suffix(1);
@@ -39,7 +47,8 @@ Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& ga
       m_Connection(connection),
       m_Util(ports.CreateDriverUtil()),
       m_DriverProfile(ports.CreateProfileStore()),
-      m_Controller(ports.CreateController()) {
+      m_Controller(ports.CreateController()),
+      m_Id(NextObjectId()) {
   m_DriverProfile->ProfileDeviceType(id::DeviceType);
   m_DriverProfile->ProfileRegister(id::DriverID, id::Description);
   m_Linked = kFalse16;
@@ -58,6 +67,17 @@ void Focuser::Link(Bool16 newVal) { SetLink(newVal, "Property Let Link "); }
 
 void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
   if (newVal == 0) {
+    // A program's own disconnect after its own asynchronous Move lets that move run to its
+    // end, as its synchronous Move would have (a script reads "Move, Move, disconnect");
+    // any Halt, and another object's disconnect, end it at once.
+    if (const std::shared_ptr<MotorRun> own = m_Gate.Running();
+        own && own->Planned().starter == m_Id && own->Planned().asynchronous && own->Moving()) {
+      try {
+        own->WaitEnded();
+      } catch (const ErrorRecord&) {
+        // The wait failed: the disconnect then ends the move at once, as any other does.
+      }
+    }
     // A disconnect is also the emergency stop: it reads no setting, so none can block it,
     // and switches the motor off before anything else is looked at.
     m_Controller->Require({Entry::FocuserOff});
@@ -75,6 +95,9 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
     });
     return;
   }
+  // Connected = True and Connect() answer alike while a move runs: nothing to do for an
+  // object that is connected (a reset would stop the motor), refused for one that is not.
+  if (m_Linked != 0 && m_Gate.Current() == MotorGate::Activity::Move) return;
   // Opening and resetting the controller would stop the motor under a Move; so no Move
   // starts while the connect runs either.
   const MotorGate::Pass connecting = m_Gate.EnterConnect(TrimmedAccessor(accessorText));
@@ -125,9 +148,10 @@ void Focuser::Move(std::int32_t Position) {
   const std::int16_t speed = ReadSetting(st::SettingSpeed);
   const std::int16_t pwm = ReadSetting(st::SettingPWMFreq);
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
-  const std::int16_t longest = ReadOption(st::OptionLongestMove, 0);
-  const bool asynchronous = ReadOption(st::OptionAsynchronousMove, 0) == 1;
-  if (longest < 0) throw ec::SettingNegative(st::OptionLongestMove);
+  const std::int32_t longest = ReadOption(st::OptionLongestMove);
+  const bool asynchronous = ReadOption(st::OptionAsynchronousMove) == 1;
+  // A version-4 program that missed a failed connect must not believe the focuser moved.
+  if (asynchronous && m_Linked == 0) throw ec::MoveNotConnected();
   const std::int32_t duration = Position < 0 ? -Position : Position;
   if (longest > 0 && duration > longest) throw ec::MoveLongerThanAllowed(Position, longest);
 
@@ -146,7 +170,7 @@ void Focuser::Move(std::int32_t Position) {
 
   const std::shared_ptr<MotorRun> run =
       MotorRun::Start(m_Controller, *m_Util, m_Gate, std::move(pass),
-                      MotorRun::Plan{Position, duration, forward, led == 1, asynchronous});
+                      MotorRun::Plan{Position, duration, forward, led == 1, asynchronous, m_Id});
   if (!asynchronous) run->WaitToEnd();
 }
 
@@ -189,9 +213,11 @@ void Focuser::SetupDialog() {
   }
 }
 
+// Read first by programs as they connect: never fails and never waits (a value it cannot use
+// counts as off, as for Move).
 std::int16_t Focuser::InterfaceVersion() {
-  return ReadOption(st::OptionAsynchronousMove, 0) == 1 ? kInterfaceVersionAsynchronous
-                                                        : kInterfaceVersionSynchronous;
+  return ReadOption(st::OptionAsynchronousMove) == 1 ? kInterfaceVersionAsynchronous
+                                                     : kInterfaceVersionSynchronous;
 }
 Bool16 Focuser::Connected() const { return Link(); }
 void Focuser::Connected(Bool16 newVal) { SetLink(newVal, "Property Let Connected "); }
@@ -249,8 +275,8 @@ std::int16_t Focuser::ReadSetting(std::string_view name) {
   return st::ReadSettingInt(*m_DriverProfile, id::DriverID, name);
 }
 
-std::int16_t Focuser::ReadOption(std::string_view name, std::int16_t fallback) {
-  return st::ReadOptionInt(*m_DriverProfile, id::DriverID, name, fallback);
+std::int32_t Focuser::ReadOption(std::string_view name) {
+  return st::OptionInForce(*m_DriverProfile, id::DriverID, st::OptionNamed(name));
 }
 
 }  // namespace pextor
