@@ -11,5 +11,9 @@
 #define IDC_OPTION_DIAGNOSTIC_LOG 111
 #define IDC_OPTION_OPEN_LOG_FOLDER 112
 #define IDC_OPTION_LONGEST_MOVE 113
+// The texts under the options, set from the options' table (settings/options.h).
+#define IDC_OPTION_ASYNCHRONOUS_MOVE_TEXT 114
+#define IDC_OPTION_DIAGNOSTIC_LOG_TEXT 115
+#define IDC_OPTION_LONGEST_MOVE_TEXT 116
 // Close is the dialog's IDCANCEL (2), so Esc and the close box end the program too.
 #define PEXTOR_LAUNCHER_TITLE "PEXTOR Focuser Setup"
