@@ -34,7 +34,8 @@ class DeviceStateObject final : public DualObject<_StateValueCollection> {
 };
 
 // An automation date (days since 30 December 1899, the fraction the time of day) of a
-// moment, in UTC, to the millisecond.
-DATE AutomationDateOf(std::chrono::system_clock::time_point moment) noexcept;
+// moment, in the computer's local time, to the millisecond. A date carries no zone, and the
+// platform's clients read one as local time.
+DATE LocalAutomationDateOf(std::chrono::system_clock::time_point moment) noexcept;
 
 }  // namespace pextor::component

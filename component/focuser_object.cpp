@@ -19,8 +19,10 @@ namespace dt = diagnostics;
 
 namespace {
 
-// Holds a reference on the object while a member hands control to a message loop, during
-// which a re-entrant call could release the client's last reference.
+// Holds a reference on the object for a whole call: a member that calls the controller
+// library or waits serving messages may see a re-entered call release the client's last
+// reference (a library that serves messages inside a call, a Move's wait), and the object
+// must outlive the call that runs in it.
 class KeepAlive {
  public:
   explicit KeepAlive(IUnknown& object) noexcept : object_(object) { object_.AddRef(); }
@@ -61,6 +63,7 @@ HRESULT FocuserObject::Create(REFIID iid, void** object) noexcept {
 template <typename Body, typename Show, typename... Args>
 HRESULT FocuserObject::Call(REFIID iid, std::string_view member, Body&& body, Show&& show,
                             const Args&... args) noexcept {
+  const KeepAlive self(*static_cast<_FocuserV4*>(this));
   if (!calls_.Decide()) return HResultOf(iid, body);
   const auto start = std::chrono::steady_clock::now();
   std::optional<ErrorRecord> failure;
@@ -176,13 +179,11 @@ STDMETHODIMP FocuserObject::Halt() {
 }
 
 STDMETHODIMP FocuserObject::Move(LONG Position) {
-  const KeepAlive self(*static_cast<_FocuserV4*>(this));
   return Run(
       IID__Focuser, "Method Move", [&] { focuser_.Move(Position); }, Position);
 }
 
 STDMETHODIMP FocuserObject::SetupDialog() {
-  const KeepAlive self(*static_cast<_FocuserV4*>(this));
   return Run(IID__Focuser, "Method SetupDialog", [&] { focuser_.SetupDialog(); });
 }
 

@@ -48,6 +48,11 @@ Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& ga
   m_Linked = kFalse16;
 }
 
+Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn)
+    : Focuser(ports, setupDialog) {
+  m_MoveReturn = moveReturn;
+}
+
 // A run of the motor keeps running to its stop: releasing the object does not cut it short.
 Focuser::~Focuser() {
   if (m_Linked != 0) m_Connection.Left(true);
@@ -131,7 +136,8 @@ void Focuser::Move(std::int32_t Position) {
   const std::int16_t pwm = ReadSetting(st::SettingPWMFreq);
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
   const std::int16_t longest = ReadOption(st::OptionLongestMove, 0);
-  const bool asynchronous = ReadOption(st::OptionAsynchronousMove, 0) == 1;
+  const bool asynchronous = m_MoveReturn == MoveReturn::OnceRunning ||
+                            ReadOption(st::OptionAsynchronousMove, 0) == 1;
   if (longest < 0) throw ec::SettingNegative(st::OptionLongestMove);
   // An absolute Move's argument is a target, clamped into 0..MaxStep without an error.
   const bool absolute = m_Position->On();
@@ -227,8 +233,10 @@ void Focuser::SetupDialog() {
 }
 
 std::int16_t Focuser::InterfaceVersion() {
-  return ReadOption(st::OptionAsynchronousMove, 0) == 1 ? kInterfaceVersionAsynchronous
-                                                        : kInterfaceVersionSynchronous;
+  return m_MoveReturn == MoveReturn::OnceRunning ||
+                 ReadOption(st::OptionAsynchronousMove, 0) == 1
+             ? kInterfaceVersionAsynchronous
+             : kInterfaceVersionSynchronous;
 }
 Bool16 Focuser::Connected() const { return Link(); }
 void Focuser::Connected(Bool16 newVal) { SetLink(newVal, "Property Let Connected "); }

@@ -34,6 +34,11 @@ class Focuser {
   Focuser(DriverPorts& ports, SetupDialogPort& setupDialog,
           MotorGate& gate = MotorGate::OfProcess(),
           SharedConnection& connection = SharedConnection::OfProcess());
+  // How Move returns: as "AsynchronousMove" says (the COM programs' choice), or always once
+  // the motor runs, whatever the option says (a network server, whose protocol wants a Move
+  // that returns at once; InterfaceVersion then answers 4).
+  enum class MoveReturn { AsTheOptionSays, OnceRunning };
+  Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn);
   // A linked object that goes lets go of the shared connection without a controller call.
   ~Focuser();
   Focuser(const Focuser&) = delete;
@@ -61,7 +66,8 @@ class Focuser {
 
   // Interface version 3: identity, Connected as another name for Link, and the members a
   // driver without actions or raw commands refuses.
-  std::int16_t InterfaceVersion();      // 4 when "AsynchronousMove" is 1, else 3
+  std::int16_t InterfaceVersion();      // 4 when "AsynchronousMove" is 1 (or Move always
+                                        // returns once running), else 3
   Bool16 Connected() const;             // m_Linked, as Link
   void Connected(Bool16 newVal);        // Link let, its errors naming Connected
   std::string Description() const;      // the text registered in the profile
@@ -123,6 +129,7 @@ class Focuser {
   // Shared with a run of the motor, which may outlive the object.
   std::shared_ptr<Controller> m_Controller;
   Bool16 m_Linked = kFalse16;
+  MoveReturn m_MoveReturn = MoveReturn::AsTheOptionSays;
   // No m_Moving of its own: a run of the motor is the process's, in the gate.
 };
 

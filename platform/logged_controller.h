@@ -25,6 +25,7 @@ class LoggedController final : public Controller {
   bool IsSimulated() const override;
   // The inner controller's: calls made through this one inside still keep others out.
   void RunAlone(const std::function<void()>& calls) override;
+  bool InCallOnThisThread() const noexcept override { return inner_->InCallOnThisThread(); }
   std::int32_t PEXTOR_Open() override;
   void PEXTOR_Reset() override;
   void PEXTOR_Close() override;

@@ -1,9 +1,11 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 
 #include "platform/controller.h"
+#include "platform/windows/unique_handles.h"
 
 namespace pextor {
 
@@ -12,9 +14,12 @@ namespace pextor {
 // of entry points) and the library behind it never see two calls at once. Nothing is held
 // between calls: a Move's wait holds no lock, and a Halt from another thread goes through at
 // once. The lock is re-entrant, so a library that serves messages inside a call cannot
-// deadlock its own thread.
+// deadlock its own thread; and a thread that waits for it serves the messages other threads
+// send it, so a library that hands the calls of other threads (the motor's stop) to a window
+// of this thread finishes the call that holds the lock.
 class SharedController {
  public:
+  // Fails with an ErrorRecord when the lock's wake-up cannot be made.
   explicit SharedController(std::unique_ptr<Controller> binding);
   ~SharedController();
   SharedController(const SharedController&) = delete;
@@ -27,7 +32,16 @@ class SharedController {
   class OneCall;
   class Forwarder;
 
+  // Blocks while another thread holds the lock, serving messages sent to this thread.
+  void Enter() noexcept;
+  void Leave() noexcept;
+  bool HeldByThisThread() const noexcept;
+
   CRITICAL_SECTION lock_;
+  win::UniqueKernelHandle released_;  // set at each release while a thread waits
+  std::atomic<long> waiting_{0};
+  std::atomic<DWORD> owner_{0};
+  int depth_ = 0;  // the owner's
   std::unique_ptr<Controller> binding_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "tests/support/error_of.h"
 #include "tests/support/fakes/fake_controller.h"
+#include "tests/support/call_sequence.h"
 
 namespace pextor::test {
 
@@ -61,13 +62,13 @@ TEST_F(LoggedControllerTest, WritesNothingWhileTheLogIsOff) {
 TEST_F(LoggedControllerTest, WritesEachCallAfterItWasMadeWithItsArgumentOrResult) {
   log.Switch(true);
   OneOfEach();
-  EXPECT_EQ(log.lines, (std::vector<std::string>{
-                           "controller PEXTOR_Open -> 1",
-                           "controller PEXTOR_FocuserSpeed(200) -> ok",
-                           "controller PEXTOR_PWMFreq(3) -> ok",
-                           "controller PEXTOR_FocuserForward -> ok",
-                           "controller PEXTOR_FocuserOff -> ok",
-                       }));
+  EXPECT_CALLS(log.lines, (std::vector<std::string>{
+                              "controller PEXTOR_Open -> 1",
+                              "controller PEXTOR_FocuserSpeed(200) -> ok",
+                              "controller PEXTOR_PWMFreq(3) -> ok",
+                              "controller PEXTOR_FocuserForward -> ok",
+                              "controller PEXTOR_FocuserOff -> ok",
+                          }));
   // Each line after its own call: a stop's command is never held up by its line.
   EXPECT_EQ(log.callsBefore, (std::vector<std::size_t>{1, 2, 3, 4, 5}));
 }

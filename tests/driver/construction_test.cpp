@@ -15,7 +15,7 @@ TEST_F(DriverTest, ConstructionSetsDeviceTypeAndRegistersEveryTime) {
                         "Register PEXTOR.Focuser Pellanvord PEXTOR Focus Motor Controller"};
   CallLog twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
-  EXPECT_EQ(ports.log, twice);
+  EXPECT_CALLS(ports.log, twice);
 }
 
 TEST_F(DriverTest, HelperFailureFailsConstructionWithThatError) {

@@ -59,7 +59,7 @@ TEST_P(ConnectedIsLink, SameCallsStateAndErrorsAsLink) {
   const SetterOutcome byLink = RunSetter(GetParam(), Setter::Link);
   const SetterOutcome byConnected = RunSetter(GetParam(), Setter::Connected);
   EXPECT_FALSE(byLink.log.empty());
-  EXPECT_EQ(byConnected.log, byLink.log);
+  EXPECT_CALLS(byConnected.log, byLink.log);
   EXPECT_EQ(byConnected.link, byLink.link);
   EXPECT_EQ(byConnected.connected, byLink.link);
   EXPECT_EQ(byLink.connected, byLink.link);
@@ -223,10 +223,10 @@ TEST_F(DriverTest, DisposeLeavesTheObjectWorking) {
   EXPECT_EQ(f.Connected(), kTrue16);
   f.Move(10);
   f.Connected(kFalse16);
-  EXPECT_EQ(ports.HardwareCalls(),
-            (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                     "PEXTOR_FocuserForward", "ArmStop 10", "PEXTOR_FocuserOff", "PEXTOR_LEDRed",
-                     "PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}));
+  EXPECT_CALLS(ports.HardwareCalls(),
+               (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
+                        "PEXTOR_FocuserForward", "ArmStop 10", "PEXTOR_FocuserOff", "PEXTOR_LEDRed",
+                        "PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}));
 }
 
 TEST(StringListTest, IndexesFromZeroAndRefusesEverythingElse) {

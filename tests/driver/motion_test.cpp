@@ -18,7 +18,7 @@ TEST_P(MoveTable, SendsTheCallSequence) {
   ports.profile["LEDEnabled"] = c.led;
   Focuser& f = Made();
   f.Move(c.position);
-  EXPECT_EQ(ports.HardwareCalls(), c.calls);
+  EXPECT_CALLS(ports.HardwareCalls(), c.calls);
   EXPECT_EQ(f.IsMoving(), kFalse16);
 }
 
@@ -112,7 +112,7 @@ TEST_F(DriverTest, SettingsRoundToNearestWithHalvesToEven) {
     Focuser& f = Made();
     ports.log.clear();
     f.Move(0);
-    EXPECT_EQ(ports.HardwareCalls(), calls) << speed << " / " << pwm;
+    EXPECT_CALLS(ports.HardwareCalls(), calls) << speed << " / " << pwm;
   }
 }
 
@@ -148,17 +148,17 @@ TEST_F(DriverTest, CallsServedDuringTheWaitSeeTheMoveAndHaltTheMotor) {
   };
   f.Move(300);
   EXPECT_EQ(movingDuringWait, kTrue16);
-  EXPECT_EQ(ports.HardwareCalls(),
-            (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                     "PEXTOR_FocuserForward", "ArmStop 300", "PEXTOR_FocuserOff",
-                     "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}));
+  EXPECT_CALLS(ports.HardwareCalls(),
+               (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
+                        "PEXTOR_FocuserForward", "ArmStop 300", "PEXTOR_FocuserOff",
+                        "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}));
   EXPECT_EQ(f.IsMoving(), kFalse16);
 }
 
 TEST_F(DriverTest, HaltIsOneMotorOffAndNothingElse) {
   Focuser& f = Made();
   f.Halt();
-  EXPECT_EQ(ports.log, CallLog{"PEXTOR_FocuserOff"});
+  EXPECT_CALLS(ports.log, CallLog{"PEXTOR_FocuserOff"});
 }
 
 TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
@@ -198,7 +198,7 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
     const ErrorRecord raised = ErrorOf([&] { f.Move(400); });
     EXPECT_EQ(raised.Number(),
               c.failDirection ? ErrorConstants::ErrDllEntryPoint : delayError.Number());
-    EXPECT_EQ(ports.HardwareCalls(), c.calls);
+    EXPECT_CALLS(ports.HardwareCalls(), c.calls);
     EXPECT_EQ(f.IsMoving(), kFalse16);
     focuser.reset();
   }

@@ -162,7 +162,7 @@ TEST_P(ReentryTest, EveryOtherCallIsServed) {
     SCOPED_TRACE(c.name);
     Fresh();
     RunHolding(c.call);
-    EXPECT_EQ(nestedLog, c.made);
+    EXPECT_CALLS(nestedLog, c.made);
     EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
   }
 }
@@ -197,9 +197,9 @@ TEST_P(ReentryTest, ConnectIsRefusedDuringAMoveOnly) {
                 std::string(c.member) + " is refused while a Move is in progress.");
       EXPECT_TRUE(nestedLog.empty()) << "a refused connect reads and sends nothing";
     } else {
-      EXPECT_EQ(nestedLog, (CallLog{"Read PEXTOR.Focuser LEDEnabled []",
-                                    "Read PEXTOR.Focuser AbsolutePosition []", "PEXTOR_Open",
-                                    "PEXTOR_Reset"}));
+      EXPECT_CALLS(nestedLog, (CallLog{"Read PEXTOR.Focuser LEDEnabled []",
+                                       "Read PEXTOR.Focuser AbsolutePosition []", "PEXTOR_Open",
+                                       "PEXTOR_Reset"}));
     }
   }
 }
@@ -250,10 +250,10 @@ TEST_F(DriverTest, TheGateOpensAgainHoweverTheHolderEnded) {
     ports.log.clear();
     f.Move(10);
     f.SetupDialog();
-    EXPECT_EQ(ports.HardwareCalls(),
-              (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                       "PEXTOR_FocuserForward", "ArmStop 10", "PEXTOR_FocuserOff", "PEXTOR_LEDRed",
-                       "PEXTOR_LEDRed"}));
+    EXPECT_CALLS(ports.HardwareCalls(),
+                 (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
+                          "PEXTOR_FocuserForward", "ArmStop 10", "PEXTOR_FocuserOff",
+                          "PEXTOR_LEDRed", "PEXTOR_LEDRed"}));
   }
 }
 
@@ -285,7 +285,7 @@ TEST(MotorGateThreads, AMoveOnOneThreadRefusesMoveAndDialogOnAnother) {
   EXPECT_EQ(ErrorOf([&] { other.SetupDialog(); }).Description(),
             "Method SetupDialog is refused while a Move is in progress.");
   other.Halt();
-  EXPECT_EQ(otherPorts.HardwareCalls(), CallLog{"PEXTOR_FocuserOff"});
+  EXPECT_CALLS(otherPorts.HardwareCalls(), CallLog{"PEXTOR_FocuserOff"});
   release = true;
   mover.join();
 

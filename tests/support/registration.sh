@@ -11,10 +11,10 @@ trace_failed_steps
 bits=$PEXTOR_BITS
 dll=$(winpath "$PEXTOR_STAGE/PEXTOR_ASCOM.dll")
 
-# Same text, ignoring case (Windows paths).
+# Same text, ignoring case (Windows paths). A reg that fails ends the script with its own error.
 expect_value() {
   local actual
-  actual=$(key_value "$@")
+  read_key_value actual "$@" || exit 1
   [ "${actual,,}" = "${expected,,}" ] || fail "$1 ${3:-(default)} is '$actual', expected '$expected'"
 }
 
@@ -42,7 +42,7 @@ case $1 in
     for key in "CLSID\\$CLSID" "Interface\\$IID" "Interface\\$IID_V3" "Interface\\$IID_V4" \
                "Interface\\$IID_STRING_LIST" "Interface\\$IID_STATE" \
                "Interface\\$IID_STATE_VALUE" "TypeLib\\$LIBID" PEXTOR.Focuser; do
-      ! key_exists "HKCR\\$key" "$bits" || fail "HKCR\\$key still there"
+      expect_key_absent "HKCR\\$key" "$bits"
     done
     ;;
   *) fail "usage: $0 register|unregister" ;;
