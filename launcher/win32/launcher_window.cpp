@@ -41,6 +41,7 @@ INT_PTR LauncherWindow::Handle(UINT message, WPARAM wParam) {
     case WM_INITDIALOG:
       SetDlgItemTextW(m_Window, IDC_LAUNCHER_HEADING, kHeading);
       m_Options.Show(m_Window);
+      m_Position.Show(m_Window);
       PostMessageW(m_Window, kStart, 0, 0);
       return TRUE;
     case kStart:
@@ -48,6 +49,7 @@ INT_PTR LauncherWindow::Handle(UINT message, WPARAM wParam) {
       return TRUE;
     case WM_COMMAND:
       if (m_Options.Handle(m_Window, LOWORD(wParam), HIWORD(wParam))) return TRUE;
+      if (m_Position.Handle(m_Window, LOWORD(wParam), HIWORD(wParam))) return TRUE;
       switch (LOWORD(wParam)) {
         case IDC_LAUNCHER_RUN_MOTOR_TEST:
           Busy([this] { RunMotorTest(m_Driver, [this](const std::string& l) { Say(l); }); });
@@ -78,6 +80,8 @@ void LauncherWindow::Busy(Request&& request) {
   request();
   m_Busy = false;
   EnableButtons(true);
+  // A motor test moves the focuser: the estimate shown follows it.
+  m_Position.Show(m_Window);
 }
 
 void LauncherWindow::EnableButtons(bool enabled) {
@@ -85,6 +89,7 @@ void LauncherWindow::EnableButtons(bool enabled) {
   EnableWindow(GetDlgItem(m_Window, IDC_LAUNCHER_RUN_MOTOR_TEST), enabled && m_Created);
   EnableWindow(GetDlgItem(m_Window, IDC_LAUNCHER_SETUP), enabled && m_Created);
   EnableWindow(GetDlgItem(m_Window, IDCANCEL), enabled);
+  m_Position.Enable(m_Window, enabled);
 }
 
 void LauncherWindow::Say(const std::string& line) {
