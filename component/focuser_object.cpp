@@ -34,16 +34,17 @@ class KeepAlive {
   IUnknown& object_;
 };
 
-// How the log shows arguments and results: numbers (a Boolean is its 16-bit value, -1 or
-// 0) in decimal, texts in quotes.
-std::string Shown(SHORT n) { return dt::Shown(n); }
+// How the log shows arguments and results: a VARIANT_BOOL (the only 16-bit type of the
+// members but InterfaceVersion's, which shows its own) as True or False, numbers in
+// decimal, texts in quotes.
+std::string Shown(VARIANT_BOOL b) { return dt::ShownBoolean(b); }
 std::string Shown(LONG n) { return dt::Shown(n); }
 std::string Shown(DOUBLE x) { return dt::Shown(x); }
 std::string Shown(BSTR text) { return dt::Quoted(TextOfBstr(text)); }
 std::string Shown(IDispatch*) { return "(collection)"; }
 
 std::string ShownState(const Focuser::State& state) {
-  return "IsMoving=" + dt::Shown(state.IsMoving);
+  return "IsMoving=" + dt::ShownBoolean(state.IsMoving);
 }
 
 }  // namespace
@@ -211,8 +212,13 @@ STDMETHODIMP FocuserObject::get_DriverVersion(BSTR* pVal) {
                [&] { return AllocBstr(focuser_.DriverVersion()).release(); });
 }
 
+// A number, where every other 16-bit result is a Boolean.
 STDMETHODIMP FocuserObject::get_InterfaceVersion(SHORT* pVal) {
-  return GetV3(pVal, "Property Get InterfaceVersion", [&] { return focuser_.InterfaceVersion(); });
+  if (pVal == nullptr) return PlainFailure(E_POINTER);
+  *pVal = 0;
+  return Call(
+      IID__FocuserV3, "Property Get InterfaceVersion", [&] { *pVal = focuser_.InterfaceVersion(); },
+      [&] { return dt::Shown(*pVal); });
 }
 
 STDMETHODIMP FocuserObject::get_Name(BSTR* pVal) {

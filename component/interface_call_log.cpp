@@ -25,7 +25,7 @@ bool InterfaceCallLog::Decide() noexcept {
   // switch in PEXTOR Focuser Setup takes effect within a second.
   const ULONGLONG now = ::GetTickCount64();
   if (decided_ && now - decidedAt_ < kRereadMs) {
-    log_.Switch(on_);
+    log_->Switch(on_);
     return on_;
   }
   bool on = false;
@@ -39,7 +39,7 @@ bool InterfaceCallLog::Decide() noexcept {
   decided_ = true;
   decidedAt_ = now;
   on_ = on;
-  log_.Switch(on);
+  log_->Switch(on);
   return on;
 }
 
@@ -55,7 +55,7 @@ void InterfaceCallLog::Write(std::string_view member, std::string_view arguments
     } else {
       outcome = dt::ErrorOutcome(static_cast<std::int32_t>(hr), {});
     }
-    log_.Write(dt::CallText(member, arguments, outcome, took));
+    log_->Write(dt::CallText(member, arguments, outcome, took));
   } catch (...) {
     // The line is lost; the call it describes has its result already.
   }

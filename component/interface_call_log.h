@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,7 @@ class InterfaceCallLog {
   ULONGLONG decidedAt_ = 0;
   bool on_ = false;
   std::string decimalSeparator_;  // the user's, as the object found it
-  DiagnosticLog& log_;
+  std::shared_ptr<DiagnosticLog> log_;
 };
 
 }  // namespace pextor::component

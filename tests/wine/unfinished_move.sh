@@ -46,6 +46,11 @@ write_settings "DiagnosticLog= 1" || fail "cannot store DiagnosticLog"
 client link=1 position link=0
 echo "PositionUncertain: $(stored PositionUncertain), MoveUnderWay: $(stored MoveUnderWay)"
 [ "$(stored PositionUncertain)" = 1 ] || fail "the estimate is not marked uncertain"
+mapfile -t files < <(find "$documents/ASCOM" -type f 2>/dev/null)
+[ ${#files[@]} -ge 1 ] || fail "the next program wrote no diagnostic log"
+grep -h 'position' "${files[@]}" | tr -d '\r' | sed 's/^[^ ]* //'
+grep -q 'position uncertain: the last move did not end normally' "${files[@]}" ||
+  fail "the diagnostic log does not say at connect that the estimate is uncertain"
 
 # Set again: sure.
 client "setposition=$start"
