@@ -22,7 +22,11 @@ rm -f "$log"
 script_with_prelude "$here/absolute.vbs" "$script"
 client() { PEXTOR_SIM_LOG=$(winpath "$log") timeout 60 "$PEXTOR_WINE" cscript.exe //nologo "$(winpath "$script")" "$@" </dev/null 2>&1 | tr -d '\r'; }
 # A stored value without its leading blank.
-stored() { key_value "$PROFILE_KEY" 32 "$1" | tr -d ' '; }
+stored() {
+  local value
+  read_key_value value "$PROFILE_KEY" 32 "$1" >&2 || return 1
+  printf '%s' "${value// /}"
+}
 
 # The first program: its Move waits in the driver when it is killed.
 PEXTOR_SIM_LOG=$(winpath "$log") "$PEXTOR_WINE" cscript.exe //nologo "$(winpath "$script")" \
