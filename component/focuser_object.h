@@ -89,6 +89,8 @@ class FocuserObject final : public DualObject<_FocuserV4> {
   template <typename Body, typename... Args>
   HRESULT Run(REFIID iid, std::string_view member, Body&& body, const Args&... args) noexcept;
 
+  // First, so gone last: the process's last object waits for a move still running.
+  FocuserCount count_;
   // Before focuser_, which keeps a reference to the dialog; the dialog stores through ports_.
   ComponentPorts ports_;
   ComponentSetupDialog setupDialog_{ports_};

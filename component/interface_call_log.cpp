@@ -5,6 +5,7 @@
 #include "platform/diagnostic_text.h"
 #include "process_log.h"
 #include "product_identity.h"
+#include "settings/options.h"
 #include "settings/settings.h"
 #include "platform/user_locale.h"
 #include "platform/windows/wide_text.h"
@@ -30,9 +31,10 @@ bool InterfaceCallLog::Decide() noexcept {
   }
   bool on = false;
   try {
-    const std::string text = win::ToUtf8(option_.Read());
-    const settings::SettingNumber number = settings::ConvertSetting(text, decimalSeparator_);
-    on = number.fault == settings::NumberFault::None && number.value == 1;
+    // The options' one rule: what it cannot use counts as off.
+    on = settings::OptionOfStored(settings::OptionNamed(settings::OptionDiagnosticLog),
+                                  option_.Read(), decimalSeparator_)
+             .value == 1;
   } catch (...) {
     // An option that cannot be read is off: the log never fails a call.
   }

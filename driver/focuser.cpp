@@ -1,5 +1,6 @@
 #include "driver/focuser.h"
 
+#include <atomic>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/error_constants.h"
 #include "platform/process_id.h"
 #include "product_identity.h"
+#include "settings/options.h"
 #include "settings/settings.h"
 #include "settings/stored_setting.h"
 
@@ -25,6 +27,12 @@ namespace {
 // Version 4 promises a Move that returns at once, so it is announced only with that Move.
 constexpr std::int16_t kInterfaceVersionSynchronous = 3;
 constexpr std::int16_t kInterfaceVersionAsynchronous = 4;
+
+// Tells a run's starter from every other object, also one made later at the same address.
+std::uint64_t NextObjectId() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 // "Property Let Link " without its closing space, for texts that go on after the name.
 std::string_view TrimmedAccessor(std::string_view accessorText) {
@@ -41,7 +49,8 @@ Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& ga
       m_Connection(connection),
       m_Util(ports.CreateDriverUtil()),
       m_DriverProfile(ports.CreateProfileStore()),
-      m_Controller(ports.CreateController()) {
+      m_Controller(ports.CreateController()),
+      m_Id(NextObjectId()) {
   m_Position = std::make_shared<position::PositionStore>(m_DriverProfile, ThisProcessId());
   m_DriverProfile->ProfileDeviceType(id::DeviceType);
   m_DriverProfile->ProfileRegister(id::DriverID, id::Description);
@@ -65,6 +74,17 @@ void Focuser::Link(Bool16 newVal) { SetLink(newVal, "Property Let Link "); }
 
 void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
   if (newVal == 0) {
+    // A program's own disconnect after its own asynchronous Move lets that move run to its
+    // end, as its synchronous Move would have (a script reads "Move, Move, disconnect");
+    // any Halt, and another object's disconnect, end it at once.
+    if (const std::shared_ptr<MotorRun> own = m_Gate.Running();
+        own && own->Planned().starter == m_Id && own->Planned().asynchronous && own->Moving()) {
+      try {
+        own->WaitEnded();
+      } catch (const ErrorRecord&) {
+        // The wait failed: the disconnect then ends the move at once, as any other does.
+      }
+    }
     // A disconnect is also the emergency stop: it reads no setting, so none can block it,
     // and switches the motor off before anything else is looked at.
     m_Controller->Require({Entry::FocuserOff});
@@ -84,6 +104,9 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
     });
     return;
   }
+  // Connected = True and Connect() answer alike while a move runs: nothing to do for an
+  // object that is connected (a reset would stop the motor), refused for one that is not.
+  if (m_Linked != 0 && m_Gate.Current() == MotorGate::Activity::Move) return;
   // Opening and resetting the controller would stop the motor under a Move; so no Move
   // starts while the connect runs either.
   const MotorGate::Pass connecting = m_Gate.EnterConnect(TrimmedAccessor(accessorText));
@@ -135,10 +158,11 @@ void Focuser::Move(std::int32_t Position) {
   const std::int16_t speed = ReadSetting(st::SettingSpeed);
   const std::int16_t pwm = ReadSetting(st::SettingPWMFreq);
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
-  const std::int16_t longest = ReadOption(st::OptionLongestMove, 0);
+  const std::int32_t longest = ReadOption(st::OptionLongestMove);
   const bool asynchronous = m_MoveReturn == MoveReturn::OnceRunning ||
-                            ReadOption(st::OptionAsynchronousMove, 0) == 1;
-  if (longest < 0) throw ec::SettingNegative(st::OptionLongestMove);
+                            ReadOption(st::OptionAsynchronousMove) == 1;
+  // A version-4 program that missed a failed connect must not believe the focuser moved.
+  if (asynchronous && m_Linked == 0) throw ec::MoveNotConnected();
   // An absolute Move's argument is a target, clamped into 0..MaxStep without an error.
   const bool absolute = m_Position->On();
   // Absolute: the run from the estimate to the clamped target, the same calls as a relative
@@ -179,7 +203,8 @@ void Focuser::Move(std::int32_t Position) {
   try {
     run = MotorRun::Start(
         m_Controller, *m_Util, m_Gate, std::move(pass),
-        MotorRun::Plan{Position, duration, forward, led == 1, asynchronous, std::move(tracked)});
+        MotorRun::Plan{Position, duration, forward, led == 1, asynchronous, m_Id,
+                       std::move(tracked)});
   } catch (...) {
     // A run that failed before it was made cannot end itself: the motor never ran.
     if (absolute) {
@@ -232,9 +257,11 @@ void Focuser::SetupDialog() {
   }
 }
 
+// Read first by programs as they connect: never fails and never waits (a value it cannot use
+// counts as off, as for Move).
 std::int16_t Focuser::InterfaceVersion() {
   return m_MoveReturn == MoveReturn::OnceRunning ||
-                 ReadOption(st::OptionAsynchronousMove, 0) == 1
+                 ReadOption(st::OptionAsynchronousMove) == 1
              ? kInterfaceVersionAsynchronous
              : kInterfaceVersionSynchronous;
 }
@@ -291,8 +318,8 @@ std::int16_t Focuser::ReadSetting(std::string_view name) {
   return st::ReadSettingInt(*m_DriverProfile, id::DriverID, name);
 }
 
-std::int16_t Focuser::ReadOption(std::string_view name, std::int16_t fallback) {
-  return st::ReadOptionInt(*m_DriverProfile, id::DriverID, name, fallback);
+std::int32_t Focuser::ReadOption(std::string_view name) {
+  return st::OptionInForce(*m_DriverProfile, id::DriverID, st::OptionNamed(name));
 }
 
 }  // namespace pextor

@@ -47,8 +47,9 @@ class Focuser {
   Bool16 Absolute() const;            // "AbsolutePosition" is 1
   Bool16 IsMoving() const;            // whether the process's motor runs
   Bool16 Link() const;                // m_Linked
-  void Link(Bool16 newVal);           // connect when non-zero (refused during a Move),
-                                      // disconnect when zero (reads no setting)
+  void Link(Bool16 newVal);           // connect when non-zero (refused during a Move, nothing
+                                      // when connected then), disconnect when zero (reads no
+                                      // setting; first waits for its own asynchronous move)
   std::int32_t MaxIncrement() const;  // 1000; absolute: "Travel"
   std::int32_t MaxStep() const;       // 1000; absolute: "Travel"
   std::int32_t Position() const;      // not implemented; absolute: the estimate, also mid-move
@@ -59,9 +60,10 @@ class Focuser {
   double Temperature() const;         // not implemented
   void Halt();                        // motor off; ends the process's asynchronous move
   void Move(std::int32_t Position);   // runs the motor |Position| ms (absolute: to Position
-                                      // clamped into 0..MaxStep); returns when done, or
-                                      // once it runs when "AsynchronousMove" is 1; first
-                                      // waits for a running asynchronous move to end
+                                      // clamped into 0..MaxStep); returns when done, or once
+                                      // it runs when "AsynchronousMove" is 1 (then it needs a
+                                      // connection); first waits for a running asynchronous
+                                      // move to end
   void SetupDialog();                 // the modal setup dialog, then the LED setting
 
   // Interface version 3: identity, Connected as another name for Link, and the members a
@@ -98,8 +100,8 @@ class Focuser {
   // Link let and Connected let; accessorText starts the not-connected description.
   void SetLink(Bool16 newVal, std::string_view accessorText);
   std::int16_t ReadSetting(std::string_view name);
-  // The option name, or fallback when it is absent.
-  std::int16_t ReadOption(std::string_view name, std::int16_t fallback);
+  // The option name in force, by the options' one rule (settings/options.h).
+  std::int32_t ReadOption(std::string_view name);
   // The gate's pass for a Move; blocks, serving messages, while an asynchronous move of the
   // process runs (one call at a time may wait; a Move re-entered meanwhile is refused).
   MotorGate::Pass EnterForMove();
@@ -130,6 +132,7 @@ class Focuser {
   std::shared_ptr<Controller> m_Controller;
   Bool16 m_Linked = kFalse16;
   MoveReturn m_MoveReturn = MoveReturn::AsTheOptionSays;
+  const std::uint64_t m_Id;  // tells the runs this object started
   // No m_Moving of its own: a run of the motor is the process's, in the gate.
 };
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "driver/motor_gate.h"
 #include "platform/controller.h"
@@ -36,6 +37,7 @@ class MotorRun : public std::enable_shared_from_this<MotorRun> {
     bool forward;  // the direction command: FocuserForward, else FocuserReverse
     bool ledSignals;
     bool asynchronous;
+    std::uint64_t starter = 0;  // the object that started it (Focuser's id)
     // An absolute Move's: told the run made when the run has ended, before it is seen ended
     // (IsMoving False); null for a relative Move.
     std::shared_ptr<position::PositionRun> tracked;
@@ -82,6 +84,9 @@ class MotorRun : public std::enable_shared_from_this<MotorRun> {
   // Blocks, serving the thread's messages, until the run has ended (a Move that waits for
   // an asynchronous run, the last release of the component).
   void WaitEnded();
+
+  // A remark on the run for the log, through its controller.
+  void Remark(std::string_view remark) noexcept { controller_->Remark(remark); }
 
  private:
   MotorRun(std::shared_ptr<Controller> controller, MotorGate& gate, MotorGate::Pass pass,

@@ -9,6 +9,7 @@
 #include "platform/user_locale.h"
 #include "product_identity.h"
 #include "settings/exact_decimal.h"
+#include "settings/options.h"
 #include "settings/settings.h"
 #include "settings/stored_setting.h"
 
@@ -38,8 +39,11 @@ PositionStore::PositionStore(std::shared_ptr<ProfileStore> store, std::uint32_t 
     : store_(std::move(store)), processId_(processId) {}
 
 bool PositionStore::On() {
-  return settings::ReadOptionInt(*store_, ProductIdentity::DriverID, OptionAbsolutePosition, 0) ==
-         1;
+  // Read by the options' rule: a value that is not exactly 0 or 1 counts as off.
+  static constexpr settings::OptionRow kRow{
+      OptionAbsolutePosition, "Absolute position", settings::OptionKind::Switch, 0, 0, 1, "", "",
+      ""};
+  return settings::OptionInForce(*store_, ProductIdentity::DriverID, kRow) == 1;
 }
 
 std::int32_t PositionStore::Travel(std::string_view memberText) {

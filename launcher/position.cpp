@@ -87,7 +87,8 @@ bool PositionSettings::StoreTravel(std::string_view typed, const Say& say) {
     say("The travel is " + ps::TravelRangeText() + "; the stored one is shown again.");
     return false;
   }
-  const std::int32_t longest = ReadOptions(*store_, [](const std::string&) {}).longestMove;
+  const std::int32_t longest =
+      ReadOptions(*store_, [](const std::string&) {}).Of(settings::OptionLongestMove);
   if (longest > 0 && *travel > longest) {
     say("The travel of " + std::to_string(*travel) +
         " ms is refused: it is longer than the "

@@ -52,7 +52,10 @@ INT_PTR LauncherWindow::Handle(UINT message, WPARAM wParam) {
       if (m_Position.Handle(m_Window, LOWORD(wParam), HIWORD(wParam))) return TRUE;
       switch (LOWORD(wParam)) {
         case IDC_LAUNCHER_RUN_MOTOR_TEST:
-          Busy([this] { RunMotorTest(m_Driver, [this](const std::string& l) { Say(l); }); });
+          Busy([this] {
+            const auto say = [this](const std::string& l) { Say(l); };
+            RunMotorTest(m_Driver, m_Options.Stored(), say);
+          });
           return TRUE;
         case IDC_LAUNCHER_SETUP:
           Busy([this] { OpenSetup(m_Driver, [this](const std::string& l) { Say(l); }); });
@@ -89,6 +92,8 @@ void LauncherWindow::EnableButtons(bool enabled) {
   EnableWindow(GetDlgItem(m_Window, IDC_LAUNCHER_RUN_MOTOR_TEST), enabled && m_Created);
   EnableWindow(GetDlgItem(m_Window, IDC_LAUNCHER_SETUP), enabled && m_Created);
   EnableWindow(GetDlgItem(m_Window, IDCANCEL), enabled);
+  // No option changes in the middle of the setup dialog or a motor test.
+  m_Options.Enable(m_Window, enabled);
   m_Position.Enable(m_Window, enabled);
 }
 

@@ -150,6 +150,7 @@ TEST_F(DriverTest, DisconnectWorksWhateverLedSettingIsStored) {
 TEST_F(DriverTest, ConnectClearsTheMovingFlag) {
   Focuser& f = Made();
   ports.profile["AsynchronousMove"] = " 1";
+  f.Link(kTrue16);
   f.Move(10);
   ports.stops.RunLast();
   // A connect after the move (not during it: that is refused) starts from not moving.

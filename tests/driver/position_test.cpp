@@ -197,7 +197,9 @@ TEST_F(AbsoluteTest, AnEarlyEndLeavesTheRunMadeRoundedToTheMs) {
     std::int32_t after;
   } cases[] = {
       {"Halt of an asynchronous move", true, [](Focuser& f) { f.Halt(); }, 6235},
-      {"disconnect of an asynchronous move", true, [](Focuser& f) { f.Link(kFalse16); }, 6235},
+      // (The starter's own disconnect lets its move end first.)
+      {"another object's disconnect of an asynchronous move", true,
+       [this](Focuser&) { Focuser(ports, setupDialog, gate, connection).Link(kFalse16); }, 6235},
       {"Halt during a synchronous move", false, [](Focuser& f) { f.Halt(); }, 6235},
       {"synchronous move, failed wait", false,
        [this](Focuser&) {
@@ -214,6 +216,7 @@ TEST_F(AbsoluteTest, AnEarlyEndLeavesTheRunMadeRoundedToTheMs) {
     Focuser& f = *focuser;
     ports.stops.sinceArmed = microseconds(1234500);
     if (c.asynchronous) {
+      f.Link(kTrue16);  // an asynchronous Move needs a connection
       f.Move(9000);
       EXPECT_EQ(f.Position(), 6235) << "read during the move";
       ports.stops.sinceArmed = microseconds(1234500);
@@ -330,6 +333,7 @@ TEST_F(AbsoluteTest, SetPositionSetsTheEstimateWithoutMoving) {
 TEST_F(AbsoluteTest, SetPositionIsRefusedWhileAMoveRunsAndAbsentWhileTheOptionIsOff) {
   ports.profile["AsynchronousMove"] = " 1";
   Focuser& f = Made();
+  f.Link(kTrue16);
   f.Move(9000);
   const ErrorRecord refused = ErrorOf([&] { (void)f.Action("SetPosition", "0"); });
   EXPECT_EQ(refused.Number(), ec::ErrInvalidOperation);
@@ -380,6 +384,7 @@ TEST_F(AbsoluteTest, AnEstimateNeverSetReadsZero) {
 TEST_F(AbsoluteTest, AMoveIsMarkedUnderWayBeforeItsMotorStarts) {
   ports.profile["AsynchronousMove"] = " 1";
   Focuser& f = Made();
+  f.Link(kTrue16);
   f.Move(9000);
   EXPECT_NE(Stored("MoveUnderWay"), " 0");
   EXPECT_NE(Stored("MoveUnderWay"), "(absent)");
