@@ -22,7 +22,11 @@ rm -f "$log"
 script_with_prelude "$here/absolute.vbs" "$script"
 client() { PEXTOR_SIM_LOG=$(winpath "$log") timeout 60 "$PEXTOR_WINE" cscript.exe //nologo "$(winpath "$script")" "$@" </dev/null 2>&1 | tr -d '\r'; }
 # A stored value without its leading blank.
-stored() { key_value "$PROFILE_KEY" 32 "$1" | tr -d ' '; }
+stored() {
+  local value
+  read_key_value value "$PROFILE_KEY" 32 "$1" >&2 || return 1
+  printf '%s' "${value// /}"
+}
 
 # The first program: its Move waits in the driver when it is killed.
 PEXTOR_SIM_LOG=$(winpath "$log") "$PEXTOR_WINE" cscript.exe //nologo "$(winpath "$script")" \
@@ -46,6 +50,11 @@ write_settings "DiagnosticLog= 1" || fail "cannot store DiagnosticLog"
 client link=1 position link=0
 echo "PositionUncertain: $(stored PositionUncertain), MoveUnderWay: $(stored MoveUnderWay)"
 [ "$(stored PositionUncertain)" = 1 ] || fail "the estimate is not marked uncertain"
+mapfile -t files < <(find "$documents/ASCOM" -type f 2>/dev/null)
+[ ${#files[@]} -ge 1 ] || fail "the next program wrote no diagnostic log"
+grep -h 'position' "${files[@]}" | tr -d '\r' | sed 's/^[^ ]* //'
+grep -q 'position uncertain: the last move did not end normally' "${files[@]}" ||
+  fail "the diagnostic log does not say at connect that the estimate is uncertain"
 
 # Set again: sure.
 client "setposition=$start"
