@@ -207,6 +207,7 @@ Response SetupPages::DevicePage(unsigned version) {
   launcher::DriverOptions options;
   try {
     const std::unique_ptr<ProfileStore> store = surroundings_.profiles.CreateProfileStore();
+    store->ProfileDeviceType(id::DeviceType);
     options = launcher::ReadOptions(*store, [&](const std::string& line) { notes.push_back(line); });
   } catch (const ErrorRecord& error) {
     notes.push_back(error.Description());
@@ -287,6 +288,7 @@ void SetupPages::ChangeDevice(const RequestParameters& form) {
   const auto say = [&](const std::string& line) { notes_.push_back(line); };
   try {
     const std::unique_ptr<ProfileStore> store = surroundings_.profiles.CreateProfileStore();
+    store->ProfileDeviceType(id::DeviceType);
     const launcher::DriverOptions now = launcher::ReadOptions(*store, say);
     const bool asynchronous = form.Find("AsynchronousMove") == "1";
     const bool log = form.Find("DiagnosticLog") == "1";
