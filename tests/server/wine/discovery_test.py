@@ -79,7 +79,8 @@ if address:
         c.eq(Client(server.port, host=address).get("name").status, 200, "HTTP on " + address)
         c.eq(Client(server.port).get("name").status, 200, "HTTP on 127.0.0.1")
     from alpaca_harness import reg_import, PROFILE_KEY
-    reg_import(["[%s\\AlpacaServer]" % PROFILE_KEY, '"AllowedAddresses"="192.0.2.0/24"'])
+    elsewhere = "198.51.100.0/24" if address.startswith("192.") else "192.0.2.0/24"
+    reg_import(["[%s\\AlpacaServer]" % PROFILE_KEY, '"AllowedAddresses"="%s"' % elsewhere])
     with Server("--network") as server:
         refused = Client(server.port, host=address).get("name")
         c.eq(refused.status, 403, "HTTP from %s, not on the list" % address)

@@ -99,7 +99,7 @@ with Server() as server:
          "HTTP/1.1 400 Bad Request", "a negative length")
 
     # 64 connections at once: the 65th waits until one closes, nothing breaks.
-    held = [Client(port) for _ in range(62)]  # with the idle and the slow one: 64
+    held = [Client(port) for _ in range(61)]  # with the idle, the slow one and f: 64
     for h in held:
         h.get("name")
     waiting = socket.create_connection(("127.0.0.1", port), timeout=3)
