@@ -57,8 +57,9 @@ Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& ga
   m_Linked = kFalse16;
 }
 
-Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn)
-    : Focuser(ports, setupDialog) {
+Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn,
+                 MotorGate& gate, SharedConnection& connection)
+    : Focuser(ports, setupDialog, gate, connection) {
   m_MoveReturn = moveReturn;
 }
 

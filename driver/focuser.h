@@ -38,7 +38,9 @@ class Focuser {
   // the motor runs, whatever the option says (a network server, whose protocol wants a Move
   // that returns at once; InterfaceVersion then answers 4).
   enum class MoveReturn { AsTheOptionSays, OnceRunning };
-  Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn);
+  Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn,
+          MotorGate& gate = MotorGate::OfProcess(),
+          SharedConnection& connection = SharedConnection::OfProcess());
   // A linked object that goes lets go of the shared connection without a controller call.
   ~Focuser();
   Focuser(const Focuser&) = delete;
