@@ -10,6 +10,7 @@
 #include "driver/shared_connection.h"
 #include "driver/string_list.h"
 #include "platform/bool16.h"
+#include "platform/controller_claim.h"
 #include "platform/driver_ports.h"
 #include "platform/setup_dialog_port.h"
 
@@ -100,6 +101,7 @@ class Focuser {
   SetupDialogPort& m_SetupDialog;
   MotorGate& m_Gate;
   SharedConnection& m_Connection;
+  ControllerClaim& m_Claim;  // the process's, against another program's connect
   std::unique_ptr<DriverUtil> m_Util;
   std::unique_ptr<ProfileStore> m_DriverProfile;
   // Shared with a run of the motor, which may outlive the object.
