@@ -3,6 +3,7 @@
 #include "component_identity.h"
 #include "module.h"
 #include "platform/logged_controller.h"
+#include "platform/windows/controller_claim_win32.h"
 #include "process_controller.h"
 #include "process_log.h"
 #include "setup/win32/setup_dialog_runner.h"
@@ -27,6 +28,8 @@ std::unique_ptr<Controller> ComponentPorts::CreateController() {
       ShareProcessController([this] { return windows_.CreateController(); }),
       ProcessDiagnosticLogOfController());
 }
+
+ControllerClaim& ComponentPorts::ProcessControllerClaim() { return win::ProcessControllerClaim(); }
 
 SetupDialogResult ComponentSetupDialog::ShowSetupDialog(std::string_view driverId) {
   return RunSetupDialog(ModuleHandle(), ComponentIdentity(), profiles_, driverId);
