@@ -19,7 +19,11 @@ InterfaceCallLog::InterfaceCallLog()
                   std::string(ProductIdentity::DriverID),
               settings::OptionDiagnosticLog),
       decimalSeparator_(UserDecimalSeparator()),
-      log_(ProcessDiagnosticLog()) {}
+      log_(ProcessDiagnosticLog()) {
+  // Decided once now, so that with the log on its thread starts with the object, not in the
+  // middle of the object's first call (a Move's, say).
+  Decide();
+}
 
 bool InterfaceCallLog::Decide() noexcept {
   // A registry query costs more than a property read itself (about 20 us under Wine); a

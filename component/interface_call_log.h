@@ -16,7 +16,8 @@ namespace pextor::component {
 // from the "DiagnosticLog" option, and each call while on gets one line.
 class InterfaceCallLog {
  public:
-  // Writes to the process's log. Throws std::bad_alloc.
+  // Writes to the process's log, and decides at once (so that with the log on its thread
+  // starts with the object). Throws std::bad_alloc.
   InterfaceCallLog();
 
   // Reads the option, cheaply and without waiting for the profile's mutex (its text through

@@ -27,6 +27,9 @@ namespace dt = diagnostics;
 // unload, and at process exit by the system.
 SRWLOCK g_lock = SRWLOCK_INIT;
 win::ThreadedDiagnosticLog* g_log = nullptr;
+// The controller library's text once it is loaded: it stays loaded (pinned), so the loader
+// is not asked again. Used by the log's writing side only, one batch at a time.
+std::string* g_library = nullptr;
 
 std::filesystem::path ProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
@@ -106,6 +109,7 @@ std::vector<std::string> Header() {
 // The controller library as the process has it: the binding loads it at the first
 // controller call and keeps it, so a module of its name is the one.
 std::string Library() {
+  if (g_library != nullptr) return *g_library;
   const std::wstring name = win::ToWide(Module1::kLibraryFileName);
   const HMODULE library = ::GetModuleHandleW(name.c_str());
   if (library == nullptr) return "not loaded yet";
@@ -113,12 +117,16 @@ std::string Library() {
   const DWORD length = ::GetModuleFileNameW(library, path.data(), static_cast<DWORD>(path.size()));
   path.resize(length < path.size() ? length : 0);
   const bool simulator = ::GetProcAddress(library, kSimulatorMark) != nullptr;
-  return win::ToUtf8(path) + ", the simulator: " + (simulator ? "True" : "False");
+  g_library =
+      new std::string(win::ToUtf8(path) + ", the simulator: " + (simulator ? "True" : "False"));
+  return *g_library;
 }
 
 }  // namespace
 
-std::shared_ptr<DiagnosticLog> ProcessDiagnosticLog() {
+namespace {
+
+win::ThreadedDiagnosticLog& TheLog() {
   win::ThreadedDiagnosticLog* log = nullptr;
   {
     const win::ExclusiveLock lock(g_lock);
@@ -130,13 +138,21 @@ std::shared_ptr<DiagnosticLog> ProcessDiagnosticLog() {
     }
     log = g_log;
   }
-  return log->Handle();
+  return *log;
 }
+
+}  // namespace
+
+std::shared_ptr<DiagnosticLog> ProcessDiagnosticLog() { return TheLog().Handle(true); }
+
+std::shared_ptr<DiagnosticLog> ProcessDiagnosticLogOfController() { return TheLog().Handle(false); }
 
 void FreeProcessDiagnosticLog() noexcept {
   const win::ExclusiveLock lock(g_lock);
   delete g_log;
   g_log = nullptr;
+  delete g_library;
+  g_library = nullptr;
 }
 
 void EndProcessDiagnosticLogAtExit() noexcept {

@@ -47,6 +47,7 @@ Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& ga
     : m_SetupDialog(setupDialog),
       m_Gate(gate),
       m_Connection(connection),
+      m_Claim(ports.ProcessControllerClaim()),
       m_Util(ports.CreateDriverUtil()),
       m_DriverProfile(ports.CreateProfileStore()),
       m_Controller(ports.CreateController()),
@@ -57,8 +58,9 @@ Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& ga
   m_Linked = kFalse16;
 }
 
-Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn)
-    : Focuser(ports, setupDialog) {
+Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn,
+                 MotorGate& gate, SharedConnection& connection)
+    : Focuser(ports, setupDialog, gate, connection) {
   m_MoveReturn = moveReturn;
 }
 
@@ -100,7 +102,14 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
     m_Controller->RunAlone([this] {
       const bool lastLinked = m_Connection.Left(m_Linked != 0);
       m_Linked = kFalse16;
-      if (lastLinked) m_Controller->PEXTOR_Close();
+      if (!lastLinked) return;
+      try {
+        m_Controller->PEXTOR_Close();
+      } catch (...) {
+        m_Claim.Give();
+        throw;
+      }
+      m_Claim.Give();
     });
     return;
   }
@@ -118,9 +127,16 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
     m_Controller->Require({Entry::Open, Entry::Reset});
   }
   m_Controller->RunAlone([&] {
-    if ((m_Controller->PEXTOR_Open() & 0xFFFF) == 0) throw ec::NotConnected(accessorText);
-    m_Controller->PEXTOR_Reset();
-    if (led == 0) m_Controller->PEXTOR_LEDOff();
+    // Another program's motor must not be reset under it: refused before any call.
+    m_Claim.Take(TrimmedAccessor(accessorText));
+    try {
+      if ((m_Controller->PEXTOR_Open() & 0xFFFF) == 0) throw ec::NotConnected(accessorText);
+      m_Controller->PEXTOR_Reset();
+      if (led == 0) m_Controller->PEXTOR_LEDOff();
+    } catch (...) {
+      if (m_Connection.LinkedObjects() == 0) m_Claim.Give();
+      throw;
+    }
     if (m_Linked == 0) m_Connection.Joined();
     m_Linked = kTrue16;
   });

@@ -12,6 +12,7 @@
 #include "driver/shared_connection.h"
 #include "driver/string_list.h"
 #include "platform/bool16.h"
+#include "platform/controller_claim.h"
 #include "platform/driver_ports.h"
 #include "platform/setup_dialog_port.h"
 
@@ -38,7 +39,9 @@ class Focuser {
   // the motor runs, whatever the option says (a network server, whose protocol wants a Move
   // that returns at once; InterfaceVersion then answers 4).
   enum class MoveReturn { AsTheOptionSays, OnceRunning };
-  Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn);
+  Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn,
+          MotorGate& gate = MotorGate::OfProcess(),
+          SharedConnection& connection = SharedConnection::OfProcess());
   // A linked object that goes lets go of the shared connection without a controller call.
   ~Focuser();
   Focuser(const Focuser&) = delete;
@@ -124,6 +127,7 @@ class Focuser {
   SetupDialogPort& m_SetupDialog;
   MotorGate& m_Gate;
   SharedConnection& m_Connection;
+  ControllerClaim& m_Claim;  // the process's, against another program's connect
   std::unique_ptr<DriverUtil> m_Util;
   // Shared with the position store, which the runs of absolute Moves share.
   std::shared_ptr<ProfileStore> m_DriverProfile;

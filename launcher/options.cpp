@@ -10,6 +10,13 @@ namespace pextor::launcher {
 
 namespace st = settings;
 
+namespace {
+constexpr std::string_view kAsynchronousMoveOn =
+    "Asynchronous Move is on: Move returns while the motor runs, and a Move called meanwhile "
+    "waits for it to end, so scripts written for the usual Move work unchanged; Halt stops a "
+    "move at once.";
+}  // namespace
+
 std::int32_t DriverOptions::Of(std::string_view name) const {
   const auto found = values.find(name);
   return found != values.end() ? found->second : st::OptionNamed(name).byDefault;
@@ -40,6 +47,7 @@ bool StoreOption(ProfileStore& store, std::string_view name, std::int32_t value,
   }
   say("The option \"" + std::string(name) + "\" is stored as " + std::to_string(value) +
       ": programs that use the driver see it at their next call.");
+  if (name == st::OptionAsynchronousMove && value == 1) say(std::string(kAsynchronousMoveOn));
   return true;
 }
 

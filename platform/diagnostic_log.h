@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string_view>
 
 #include "platform/diagnostic_line_queue.h"
@@ -17,10 +18,12 @@ class DiagnosticLog {
 
   virtual void Switch(bool on) noexcept = 0;
   virtual bool On() const noexcept = 0;
-  // Hands text over as one line, stamped with the moment it is handed over, when on; motor:
-  // what the call it tells of did to the motor.
+  // Hands text over as one line when on, stamped with the moment it is handed over less ago
+  // (a line held back is stamped with its call's moment); motor: what the call it tells of
+  // did to the motor.
   virtual void Write(std::string_view text,
-                     diagnostics::MotorEffect motor = diagnostics::MotorEffect::None) noexcept = 0;
+                     diagnostics::MotorEffect motor = diagnostics::MotorEffect::None,
+                     std::chrono::nanoseconds ago = std::chrono::nanoseconds(0)) noexcept = 0;
 };
 
 }  // namespace pextor

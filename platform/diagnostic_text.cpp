@@ -61,6 +61,13 @@ bool SameDay(const LocalMoment& a, const LocalMoment& b) {
 
 std::string CallText(std::string_view member, std::string_view arguments, std::string_view outcome,
                      std::chrono::nanoseconds took) {
+  std::string text = CallText(member, arguments, outcome);
+  text += Formatted(" (%.2f ms)", static_cast<double>(took.count()) / 1e6);
+  return text;
+}
+
+std::string CallText(std::string_view member, std::string_view arguments,
+                     std::string_view outcome) {
   std::string text(member);
   if (!arguments.empty()) {
     text += '(';
@@ -69,7 +76,6 @@ std::string CallText(std::string_view member, std::string_view arguments, std::s
   }
   text += " -> ";
   text += outcome;
-  text += Formatted(" (%.2f ms)", static_cast<double>(took.count()) / 1e6);
   return text;
 }
 

@@ -32,6 +32,8 @@ bool SameDay(const LocalMoment& a, const LocalMoment& b);
 // no arguments; t with two decimals.
 std::string CallText(std::string_view member, std::string_view arguments, std::string_view outcome,
                      std::chrono::nanoseconds took);
+// The same without the time, for a call that is not timed.
+std::string CallText(std::string_view member, std::string_view arguments, std::string_view outcome);
 // The outcome of a failed call: "error <number> <description>", the number in decimal when
 // it is a runtime error number (1 to 65535), else as 0x and eight hex digits.
 std::string ErrorOutcome(std::int32_t number, std::string_view description);

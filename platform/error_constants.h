@@ -190,6 +190,17 @@ inline ErrorRecord OptionUnusable(std::string_view name, std::string_view stored
   return MakeError(ErrInvalidPropertyValue, text + std::string(MsgOptionRemedy));
 }
 
+// Another program has the controller open: memberText as for Refused; program as its version
+// block names it ("PEXTOR Focuser Setup"), or its file name.
+inline ErrorRecord ControllerClaimed(std::string_view memberText, std::string_view program,
+                                     unsigned long processId) {
+  return MakeError(ErrInvalidOperation, std::string(memberText) + " is refused: " +
+                                            std::string(program) + " (process " +
+                                            std::to_string(processId) +
+                                            ") is connected to the PEXTOR; disconnect it there "
+                                            "first.");
+}
+
 // A Move with Asynchronous Move on needs a connection: the ASCOM standard's not-connected
 // number, as a version-4 program expects it (the connect's own failure keeps ErrNotConnected).
 inline constexpr std::int32_t ErrMoveNotConnected = static_cast<std::int32_t>(0x80040407u);

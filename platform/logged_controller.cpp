@@ -13,16 +13,25 @@ namespace dt = diagnostics;
 
 namespace {
 
-// Writes one controller call's line; a line that cannot be made is lost.
+// Writes one controller call's line, with its time when it was timed; a line that cannot be
+// made is lost.
 void WriteCall(DiagnosticLog& log, std::string_view entryPoint,
                std::optional<std::int16_t> argument, std::string_view outcome,
-               std::chrono::nanoseconds took, dt::MotorEffect motor) noexcept {
+               std::optional<std::chrono::nanoseconds> took, dt::MotorEffect motor,
+               std::chrono::nanoseconds ago = std::chrono::nanoseconds(0)) noexcept {
   try {
-    log.Write(dt::CallText("controller " + std::string(entryPoint),
-                           argument ? dt::Shown(*argument) : std::string(), outcome, took),
-              motor);
+    const std::string member = "controller " + std::string(entryPoint);
+    const std::string arguments = argument ? dt::Shown(*argument) : std::string();
+    log.Write(took ? dt::CallText(member, arguments, outcome, *took)
+                   : dt::CallText(member, arguments, outcome),
+              motor, ago);
   } catch (...) {
   }
+}
+
+std::chrono::nanoseconds Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                              start);
 }
 
 }  // namespace
@@ -32,10 +41,10 @@ LoggedController::~LoggedController() { WriteHeld(); }
 void LoggedController::WriteHeld() noexcept {
   const Held which = held_.exchange(Held::None, std::memory_order_acq_rel);
   if (which == Held::None) return;
+  const std::chrono::steady_clock::time_point calledAt(
+      std::chrono::steady_clock::duration(heldCalledAt_.load(std::memory_order_relaxed)));
   WriteCall(*log_, which == Held::Forward ? "PEXTOR_FocuserForward" : "PEXTOR_FocuserReverse",
-            std::nullopt, dt::kDone,
-            std::chrono::nanoseconds(heldTookNs_.load(std::memory_order_relaxed)),
-            dt::MotorEffect::Runs);
+            std::nullopt, dt::kDone, std::nullopt, dt::MotorEffect::Runs, Since(calledAt));
 }
 
 template <typename Call>
@@ -45,24 +54,30 @@ void LoggedController::Logged(std::string_view entryPoint, std::optional<std::in
     call();
     return;
   }
-  const auto start = std::chrono::steady_clock::now();
+  // The motor-off is not timed: no clock is read between the stop's deadline and the
+  // command.
+  const bool timed = motor != dt::MotorEffect::Off;
+  const auto start =
+      timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
   std::string result;
   try {
     result = call();
   } catch (const ErrorRecord& failure) {
-    const auto took = std::chrono::steady_clock::now() - start;
+    const auto took = timed ? std::optional(Since(start)) : std::nullopt;
     WriteHeld();
     WriteCall(*log_, entryPoint, argument,
               dt::ErrorOutcome(failure.Number(), failure.Description()), took,
               dt::MotorEffect::None);
     throw;
   }
-  const auto took = std::chrono::steady_clock::now() - start;
+  const auto took = timed ? std::optional(Since(start)) : std::nullopt;
   WriteHeld();
   WriteCall(*log_, entryPoint, argument, result.empty() ? dt::kDone : std::string_view(result),
             took, motor);
 }
 
+// Not timed either: nothing of the log between the motor's start and its stop's arming. The
+// clock read before the call (the motor still off) gives the line its moment.
 template <typename Call>
 void LoggedController::LoggedDirection(Held which, Call&& call) {
   const std::string_view entryPoint =
@@ -71,21 +86,18 @@ void LoggedController::LoggedDirection(Held which, Call&& call) {
     call();
     return;
   }
-  const auto start = std::chrono::steady_clock::now();
+  const auto calledAt = std::chrono::steady_clock::now();
   try {
     call();
   } catch (const ErrorRecord& failure) {
-    const auto took = std::chrono::steady_clock::now() - start;
     WriteHeld();
     WriteCall(*log_, entryPoint, std::nullopt,
-              dt::ErrorOutcome(failure.Number(), failure.Description()), took,
+              dt::ErrorOutcome(failure.Number(), failure.Description()), Since(calledAt),
               dt::MotorEffect::None);
     throw;
   }
-  const auto took = std::chrono::steady_clock::now() - start;
-  WriteHeld();  // an earlier one, if any, in its place
-  heldTookNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count(),
-                    std::memory_order_relaxed);
+  WriteHeld();  // an earlier one, if any, at its place
+  heldCalledAt_.store(calledAt.time_since_epoch().count(), std::memory_order_relaxed);
   held_.store(which, std::memory_order_release);
 }
 

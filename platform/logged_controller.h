@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,8 +15,11 @@ namespace pextor {
 // A Controller that writes each call it passes on to the diagnostic log while the log is
 // on: the entry point, its argument, its result or error, its time; and each remark of the
 // driver's as a line of its own. A line is made after its call, so a stop at the motor's
-// deadline sends its command first. A direction command's line is held back (its entry point
-// and time in two atomics, nothing formatted) until the next remark or call, which is the
+// deadline sends its command first. The two motor commands are not timed (no clock is read
+// between the motor's start and its stop's arming, nor between the stop's deadline and the
+// motor-off; the interface call's line has the whole call's time), and a direction command's
+// line is held back (its entry point and moment in atomics, nothing formatted; stamped later
+// with its call's moment) until the next remark or call, which is the
 // "stop armed" remark right after the stop was armed: nothing of the log comes between the
 // motor's start and its stop's arming. Whether to write is the log's switch, so nothing here
 // reads a setting. Require sends nothing and is not written, nor are IsSimulated, RunAlone and
@@ -63,7 +67,7 @@ class LoggedController final : public Controller {
   std::unique_ptr<Controller> inner_;
   std::shared_ptr<DiagnosticLog> log_;
   std::atomic<Held> held_{Held::None};
-  std::atomic<std::int64_t> heldTookNs_{0};
+  std::atomic<std::chrono::steady_clock::rep> heldCalledAt_{0};  // its call's moment
 };
 
 }  // namespace pextor

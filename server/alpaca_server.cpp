@@ -41,8 +41,7 @@ SetupDialogResult AlpacaServer::NoSetupDialog::ShowSetupDialog(std::string_view)
 
 AlpacaServer::AlpacaServer(boost::asio::io_context& io, Surroundings surroundings,
                            ServerChoices choices)
-    : io_(io),
-      surroundings_(std::move(surroundings)),
+    : surroundings_(std::move(surroundings)),
       choices_(std::move(choices)),
       focuser_(surroundings_.ports, noDialog_, Focuser::MoveReturn::OnceRunning),
       api_(focuser_, io.get_executor()),

@@ -61,7 +61,6 @@ class AlpacaServer {
     SetupDialogResult ShowSetupDialog(std::string_view driverId) override;
   };
 
-  boost::asio::io_context& io_;
   Surroundings surroundings_;
   ServerChoices choices_;
   NoSetupDialog noDialog_;

@@ -47,6 +47,7 @@ bool IsAddressOrNetwork(const std::string& entry) {
 ServerChoices ReadChoices(ProfileStore& store) {
   ServerChoices choices;
   try {
+    store.ProfileDeviceType(id::DeviceType);
     if (auto port = PortOfText(Read(store, kPort))) choices.port = *port;
     if (auto port = PortOfText(Read(store, kDiscoveryPort))) choices.discoveryPort = *port;
     choices.networkAccess = Read(store, kNetworkAccess) == "1";
@@ -58,6 +59,7 @@ ServerChoices ReadChoices(ProfileStore& store) {
 }
 
 void StoreChoices(ProfileStore& store, const ServerChoices& choices) {
+  store.ProfileDeviceType(id::DeviceType);
   store.ProfileWrite(id::DriverID, kPort, std::to_string(choices.port), kChoicesKey);
   store.ProfileWrite(id::DriverID, kDiscoveryPort, std::to_string(choices.discoveryPort),
                      kChoicesKey);
@@ -66,6 +68,7 @@ void StoreChoices(ProfileStore& store, const ServerChoices& choices) {
 }
 
 std::string KeptUniqueId(ProfileStore& store, std::string (*makeId)()) {
+  store.ProfileDeviceType(id::DeviceType);
   std::string kept = Read(store, kUniqueId);
   if (!kept.empty()) return kept;
   kept = makeId();

@@ -242,6 +242,7 @@ Response SetupPages::DevicePage(unsigned version) {
   launcher::DriverOptions options;
   try {
     const std::unique_ptr<ProfileStore> store = surroundings_.profiles.CreateProfileStore();
+    store->ProfileDeviceType(id::DeviceType);
     options =
         launcher::ReadOptions(*store, [&](const std::string& line) { notes.push_back(line); });
   } catch (const ErrorRecord& error) {
@@ -329,6 +330,7 @@ void SetupPages::ChangeDevice(const RequestParameters& form) {
   const auto say = [&](const std::string& line) { notes_.push_back(line); };
   try {
     const std::unique_ptr<ProfileStore> store = surroundings_.profiles.CreateProfileStore();
+    store->ProfileDeviceType(id::DeviceType);
     const launcher::DriverOptions now = launcher::ReadOptions(*store, say);
     for (const st::OptionRow& row : st::kOptions) {
       std::optional<std::int32_t> value;

@@ -26,8 +26,10 @@ bool g_modeRead = false;
 bool g_windowMode = false;
 HWND g_window = nullptr;
 DWORD g_windowThread = 0;
-using SendMessageEntry = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
-SendMessageEntry g_send = nullptr;
+// No function-local statics: their guards would link the unwinder into a 32-bit library.
+using MessageEntry = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+MessageEntry g_send = nullptr;
+MessageEntry g_default = nullptr;
 
 struct CallRequest {
   int (*call)(void*);
@@ -39,10 +41,7 @@ LRESULT CALLBACK CallsWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) 
     const auto* request = reinterpret_cast<const CallRequest*>(l);
     return request->call(request->context);
   }
-  using DefaultEntry = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
-  static const auto fallback = reinterpret_cast<DefaultEntry>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "DefWindowProcW")));
-  return fallback(window, message, w, l);
+  return g_default(window, message, w, l);
 }
 
 // Under g_windowLock: the window of this thread, or nothing when user32 fails.
@@ -56,9 +55,13 @@ void MakeCallsWindow() {
       reinterpret_cast<void*>(::GetProcAddress(user32, "RegisterClassW")));
   const auto create = reinterpret_cast<CreateEntry>(
       reinterpret_cast<void*>(::GetProcAddress(user32, "CreateWindowExW")));
-  g_send = reinterpret_cast<SendMessageEntry>(
+  g_send = reinterpret_cast<MessageEntry>(
       reinterpret_cast<void*>(::GetProcAddress(user32, "SendMessageW")));
-  if (registerClass == nullptr || create == nullptr || g_send == nullptr) return;
+  g_default = reinterpret_cast<MessageEntry>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "DefWindowProcW")));
+  if (registerClass == nullptr || create == nullptr || g_send == nullptr || g_default == nullptr) {
+    return;
+  }
   HMODULE self = nullptr;
   ::GetModuleHandleExW(
       GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,

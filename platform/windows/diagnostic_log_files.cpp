@@ -30,6 +30,23 @@ dt::LocalMoment LocalNow() noexcept {
   return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
 }
 
+dt::LocalMoment LocalMomentAgo(std::chrono::nanoseconds ago) noexcept {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER ticks{};  // 100 ns
+  ticks.LowPart = now.dwLowDateTime;
+  ticks.HighPart = now.dwHighDateTime;
+  ticks.QuadPart -= static_cast<ULONGLONG>(ago.count() / 100);
+  const FILETIME then{ticks.LowPart, ticks.HighPart};
+  SYSTEMTIME utc{}, local{};
+  if (!::FileTimeToSystemTime(&then, &utc) ||
+      !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    return LocalNow();
+  }
+  return {local.wYear,   local.wMonth,  local.wDay,         local.wHour,
+          local.wMinute, local.wSecond, local.wMilliseconds};
+}
+
 DiagnosticLogFiles::DiagnosticLogFiles(std::filesystem::path documents, std::string program)
     : documents_(std::move(documents)), program_(std::move(program)) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,7 +32,8 @@ class DiagnosticLogFiles final : public diagnostics::LogFiles {
   UniqueKernelHandle file_;
 };
 
-// The moment as the local clock shows it now.
+// The moment as the local clock shows it now, and as it showed it ago.
 diagnostics::LocalMoment LocalNow() noexcept;
+diagnostics::LocalMoment LocalMomentAgo(std::chrono::nanoseconds ago) noexcept;
 
 }  // namespace pextor::win

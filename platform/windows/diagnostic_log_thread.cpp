@@ -12,19 +12,25 @@ namespace dt = diagnostics;
 // What an object holds: the log, counted as a user while it lives.
 class ThreadedDiagnosticLog::UserHandle final : public DiagnosticLog {
  public:
-  explicit UserHandle(ThreadedDiagnosticLog& log) noexcept : log_(log) { log_.Join(); }
-  ~UserHandle() override { log_.Leave(); }
+  UserHandle(ThreadedDiagnosticLog& log, bool counted) noexcept : log_(log), counted_(counted) {
+    if (counted_) log_.Join();
+  }
+  ~UserHandle() override {
+    if (counted_) log_.Leave();
+  }
   UserHandle(const UserHandle&) = delete;
   UserHandle& operator=(const UserHandle&) = delete;
 
   void Switch(bool on) noexcept override { log_.Switch(on); }
   bool On() const noexcept override { return log_.on_.load(std::memory_order_relaxed); }
-  void Write(std::string_view text, dt::MotorEffect motor) noexcept override {
-    log_.Push(text, motor);
+  void Write(std::string_view text, dt::MotorEffect motor,
+             std::chrono::nanoseconds ago) noexcept override {
+    log_.Push(text, motor, ago);
   }
 
  private:
   ThreadedDiagnosticLog& log_;
+  const bool counted_;
 };
 
 ThreadedDiagnosticLog::ThreadedDiagnosticLog(std::unique_ptr<dt::LogFiles> files,
@@ -34,12 +40,15 @@ ThreadedDiagnosticLog::ThreadedDiagnosticLog(std::unique_ptr<dt::LogFiles> files
   taken_.reserve(kQueueCapacity);
 }
 
+// Lines of a stop that ran after the last object had gone (and the thread with it) are
+// written here, to the file that is open: inside DllMain, where no folder is looked up.
 ThreadedDiagnosticLog::~ThreadedDiagnosticLog() {
+  writer_.WriteAtExit(queue_.Waiting());
   writer_.Close(LocalNow(), "the driver is unloaded");
 }
 
-std::shared_ptr<DiagnosticLog> ThreadedDiagnosticLog::Handle() {
-  return std::make_shared<UserHandle>(*this);
+std::shared_ptr<DiagnosticLog> ThreadedDiagnosticLog::Handle(bool user) {
+  return std::make_shared<UserHandle>(*this, user);
 }
 
 void ThreadedDiagnosticLog::Join() noexcept {
@@ -68,10 +77,11 @@ void ThreadedDiagnosticLog::Switch(bool on) noexcept {
   }
 }
 
-void ThreadedDiagnosticLog::Push(std::string_view text, dt::MotorEffect motor) noexcept {
+void ThreadedDiagnosticLog::Push(std::string_view text, dt::MotorEffect motor,
+                                 std::chrono::nanoseconds ago) noexcept {
   if (!on_.load(std::memory_order_relaxed)) return;
   dt::Line line;
-  line.at = LocalNow();
+  line.at = ago.count() > 0 ? LocalMomentAgo(ago) : LocalNow();
   line.motor = motor;
   try {
     line.text.assign(text);
@@ -107,19 +117,12 @@ void ThreadedDiagnosticLog::StartThread() noexcept {
 }
 
 DWORD WINAPI ThreadedDiagnosticLog::ThreadMain(void* log) {
-  auto& self = *static_cast<ThreadedDiagnosticLog*>(log);
-  self.RunWriter();
-  // Read under the lock as the thread ended: a thread started after it has its own.
-  HMODULE module = nullptr;
-  {
-    const ExclusiveLock lock(self.queueLock_);
-    module = std::exchange(self.threadModule_, nullptr);
-  }
+  const HMODULE module = static_cast<ThreadedDiagnosticLog*>(log)->RunWriter();
   // Never returns into the module it gives back, which may go with it.
   ::FreeLibraryAndExitThread(module, 0);
 }
 
-void ThreadedDiagnosticLog::RunWriter() noexcept {
+HMODULE ThreadedDiagnosticLog::RunWriter() noexcept {
   ::AcquireSRWLockExclusive(&queueLock_);
   for (;;) {
     if (queue_.Empty()) {
@@ -140,8 +143,11 @@ void ThreadedDiagnosticLog::RunWriter() noexcept {
     }
     ::AcquireSRWLockExclusive(&queueLock_);
   }
+  // Taken in the same step as the end is decided: a thread started after it has its own.
+  const HMODULE module = std::exchange(threadModule_, nullptr);
   running_.store(false, std::memory_order_release);
   ::ReleaseSRWLockExclusive(&queueLock_);
+  return module;
 }
 
 void ThreadedDiagnosticLog::WriteAtExit() noexcept {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,9 +20,9 @@ namespace pextor::win {
 // missing or a share that does not answer costs that thread its time, never a call's.
 //
 // The thread is started when a user first switches the log on (at the start of an interface
-// call, before anything reaches the controller), never by a line, and ends once no user is
-// left and every line is written. It holds a reference to the module its code is in, given
-// back by FreeLibraryAndExitThread as it ends, so the module cannot be unloaded under it and
+// call, before anything reaches the controller), never by a line, and ends once no user (no
+// object) is left and every line is written. It holds a reference to the module its code is in,
+// given back by FreeLibraryAndExitThread as it ends, so the module cannot be unloaded under it and
 // nothing ever waits for it (in DllMain least of all); the object itself goes only at the
 // module's unload, which comes after the thread's end.
 class ThreadedDiagnosticLog final {
@@ -31,15 +32,17 @@ class ThreadedDiagnosticLog final {
   ThreadedDiagnosticLog(std::unique_ptr<diagnostics::LogFiles> files,
                         std::function<std::vector<std::string>()> header,
                         std::function<std::string()> library);
-  // Only once the thread has ended (the module's unload): closes the file, saying so when
-  // the motor was left running.
+  // Only once the thread has ended (the module's unload): writes what still waits to the open
+  // file and closes it, saying so when the motor was left running.
   ~ThreadedDiagnosticLog();
   ThreadedDiagnosticLog(const ThreadedDiagnosticLog&) = delete;
   ThreadedDiagnosticLog& operator=(const ThreadedDiagnosticLog&) = delete;
 
-  // A handle for one user (an object, its controller): the thread stays while one lives.
+  // A handle on the log; the thread stays while a handle of a user (an object) lives. A
+  // handle that is no user's (a controller's, which a run of the motor may keep after its
+  // object) keeps no thread: its lines wait for the next thread or the module's unload.
   // Throws std::bad_alloc.
-  std::shared_ptr<DiagnosticLog> Handle();
+  std::shared_ptr<DiagnosticLog> Handle(bool user);
 
   // For the process's exit, when every other thread was ended wherever it stood: writes the
   // lines not yet written and closes the file, unless the thread was ended holding what
@@ -50,13 +53,15 @@ class ThreadedDiagnosticLog final {
   class UserHandle;
 
   void Switch(bool on) noexcept;
-  void Push(std::string_view text, diagnostics::MotorEffect motor) noexcept;
+  void Push(std::string_view text, diagnostics::MotorEffect motor,
+            std::chrono::nanoseconds ago) noexcept;
   void Join() noexcept;
   void Leave() noexcept;
   // Under queueLock_.
   void StartThread() noexcept;
   static DWORD WINAPI ThreadMain(void* log);
-  void RunWriter() noexcept;
+  // Writes until no user is left and nothing waits; answers the module reference to give back.
+  HMODULE RunWriter() noexcept;
 
   std::atomic<bool> on_{false};
   std::atomic<bool> running_{false};

@@ -13,10 +13,12 @@ namespace pextor {
 // calls to the binding one at a time under one lock, so the binding (its loading, its cache
 // of entry points) and the library behind it never see two calls at once. Nothing is held
 // between calls: a Move's wait holds no lock, and a Halt from another thread goes through at
-// once. The lock is re-entrant, so a library that serves messages inside a call cannot
-// deadlock its own thread; and a thread that waits for it serves the messages other threads
-// send it, so a library that hands the calls of other threads (the motor's stop) to a window
-// of this thread finishes the call that holds the lock.
+// once. The lock is re-entrant, so a call made from inside a call on the same thread (a
+// library that serves messages there) goes through; a Move re-entered there is refused by the
+// driver (InCallOnThisThread), since its wait for the stop would hold the lock the stop needs.
+// A thread that waits for the lock serves the messages other threads send it, so a library
+// that hands the calls of other threads (the motor's stop) to a window of this thread
+// finishes the call that holds the lock.
 class SharedController {
  public:
   // Fails with an ErrorRecord when the lock's wake-up cannot be made.

@@ -7,6 +7,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,9 +70,10 @@ std::vector<std::string> Arguments() {
 int wmain() {
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   std::string error;
-  const std::optional<pa::CommandLine> line = pa::ParseCommandLine(Arguments(), error);
+  const std::vector<std::string> arguments = Arguments();
+  const std::optional<pa::CommandLine> line = pa::ParseCommandLine(arguments, error);
   if (!line) {
-    Fail(error, true);
+    Fail(error, std::find(arguments.begin(), arguments.end(), "--no-window") == arguments.end());
     return 2;
   }
   const bool window = !line->noWindow;

@@ -3,13 +3,15 @@
 # one cscript session of tests/wine/calls.vbs, with the log off, on, and on with the
 # Documents folder missing, each judged from the stand-in's log (a direction command to the
 # next motor-off); prints the run's error (run - 100 ms) in microseconds: min, median, max.
-#   bash tests/diagnostics/log_move_runs.sh PRESET [MOVES]     (PRESET: win64 or win32, built)
+#   bash tests/diagnostics/log_move_runs.sh PRESET [MOVES] [TREE]
+# PRESET: win64 or win32; TREE: the build tree whose staged component is measured, by default
+# build/PRESET (another, of an older commit say, for a comparison).
 # Runs in a Wine prefix of its own below build/PRESET/log-runs, in a session that stops
 # everything it started however it ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 preset=$1 moves=${2:-50}
-tree=$root/build/$preset
+tree=${3:-$root/build/$preset}
 work=$tree/log-runs
 source "$root/tests/support/wine_lib.sh"
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/diagnostics/recording_log.h"
@@ -82,12 +83,16 @@ TEST_F(LoggedControllerTest, HoldsADirectionCommandsLineBackUntilTheNextRemark) 
   log.Switch(true);
   controller.PEXTOR_FocuserReverse();
   EXPECT_TRUE(log.lines.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));  // an arming that takes long
   world.log.push_back("ArmStop 100");
   controller.Remark("stop armed: 100 ms");
   EXPECT_EQ(log.lines, (std::vector<std::string>{"controller PEXTOR_FocuserReverse -> ok",
                                                  "stop armed: 100 ms"}));
   EXPECT_EQ(inner.remarks, (std::vector<std::string>{"stop armed: 100 ms"}));
   EXPECT_EQ(log.worldBefore[0].back(), "ArmStop 100");
+  // Stamped with its call's moment, not the arming's end.
+  EXPECT_GE(log.agos[0], std::chrono::milliseconds(3));
+  EXPECT_EQ(log.agos[1], std::chrono::nanoseconds(0));
 }
 
 TEST_F(LoggedControllerTest, WritesAHeldLineAtItsEndAndAFailedDirectionCommandAtOnce) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ class RecordingLog final : public DiagnosticLog {
   explicit RecordingLog(const FakeWorld& world) : world_(world) {}
   void Switch(bool on) noexcept override { on_ = on; }
   bool On() const noexcept override { return on_; }
-  void Write(std::string_view text, diagnostics::MotorEffect motor) noexcept override {
+  void Write(std::string_view text, diagnostics::MotorEffect motor,
+             std::chrono::nanoseconds ago) noexcept override {
+    agos.push_back(ago);
     if (!on_) return;
     const std::string line(text);
     const std::size_t time = line.rfind(" (");
@@ -27,6 +30,7 @@ class RecordingLog final : public DiagnosticLog {
   std::vector<std::string> lines;
   std::vector<std::vector<std::string>> worldBefore;
   std::vector<diagnostics::MotorEffect> motors;
+  std::vector<std::chrono::nanoseconds> agos;
 
  private:
   const FakeWorld& world_;

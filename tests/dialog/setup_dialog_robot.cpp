@@ -214,6 +214,8 @@ class Robot {
         passed =
             LauncherType(IDC_POSITION_TRAVEL, argument(1)) && LauncherLeave(IDC_POSITION_TRAVEL);
         i += 1;
+      } else if (action == "launcher-options") {
+        passed = LauncherOptions();
       } else if (action == "installer-components-screenshot") {
         passed = InstallerComponents(argument(1));
         i += 1;
@@ -410,6 +412,40 @@ class Robot {
     return ok(ended, "the motor test ends and the buttons come back");
   }
 
+  // Prints whether the Options part takes changes ("launcher options: enabled", "disabled",
+  // "mixed") and, the first time, the text under each option. While a dialog this robot
+  // found is open it looks at once; otherwise once the launcher is idle.
+  bool LauncherOptions() {
+    const bool dialogOpen = m_Dialog != nullptr && IsWindow(m_Dialog) && IsWindowVisible(m_Dialog);
+    // The launcher's window may not be on the screen yet while the dialog it opened first is.
+    if (dialogOpen) {
+      m_Launcher = FindWindowW(L"#32770", L"" PEXTOR_LAUNCHER_TITLE);
+      if (!ok(m_Launcher != nullptr, "a window titled " PEXTOR_LAUNCHER_TITLE)) return false;
+    } else if (!FindLauncher()) {
+      return false;
+    }
+    if (!dialogOpen &&
+        !ok(WaitFor([this] { return Enabled(IDCANCEL); }, 10s), "the launcher is idle")) {
+      return false;
+    }
+    const int controls[] = {IDC_OPTION_ASYNCHRONOUS_MOVE, IDC_OPTION_DIAGNOSTIC_LOG,
+                            IDC_OPTION_LONGEST_MOVE};
+    int enabled = 0;
+    for (const int control : controls) enabled += Enabled(control) ? 1 : 0;
+    std::printf("launcher options: %s\n", enabled == 3   ? "enabled"
+                                          : enabled == 0 ? "disabled"
+                                                         : "mixed");
+    if (!m_OptionTextsShown) {
+      m_OptionTextsShown = true;
+      for (const int text : {IDC_OPTION_ASYNCHRONOUS_MOVE_TEXT, IDC_OPTION_DIAGNOSTIC_LOG_TEXT,
+                             IDC_OPTION_LONGEST_MOVE_TEXT}) {
+        std::printf("launcher option text: %ls\n", TextOf(LauncherItem(text)).c_str());
+      }
+    }
+    std::fflush(stdout);
+    return true;
+  }
+
   // Presses Setup... once the launcher offers it; the dialog it opens is the next find's.
   bool LauncherSetup() {
     if (!FindLauncher()) return false;
@@ -602,6 +638,7 @@ class Robot {
   }
 
   HWND m_Dialog = nullptr;
+  bool m_OptionTextsShown = false;
   HWND m_Launcher = nullptr;
   std::wstring m_PressedLabel;  // of the installer's Next button when the robot pressed it
 };

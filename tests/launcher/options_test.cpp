@@ -67,10 +67,19 @@ TEST_F(OptionsTest, AnOptionThatCannotBeUsedIsShownAsItsDefaultAndSaidSo) {
 TEST_F(OptionsTest, StoresInTheSettingsTextFormAndSaysSo) {
   EXPECT_TRUE(ln::StoreOption(store, "AsynchronousMove", 1, say));
   EXPECT_TRUE(ln::StoreOption(store, "LongestMove", 0, say));
-  EXPECT_EQ(world.profile["AsynchronousMove"], " 1");
+  EXPECT_TRUE(ln::StoreOption(store, "AsynchronousMove", 0, say));
+  EXPECT_EQ(world.profile["AsynchronousMove"], " 0");
   EXPECT_EQ(world.profile["LongestMove"], " 0");
-  ASSERT_EQ(said.size(), 2u);
-  EXPECT_EQ(said[0].rfind("The option \"AsynchronousMove\" is stored as 1", 0), 0u) << said[0];
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "The option \"AsynchronousMove\" is stored as 1: programs that use the "
+                      "driver see it at their next call.",
+                      "Asynchronous Move is on: Move returns while the motor runs, and a Move "
+                      "called meanwhile waits for it to end, so scripts written for the usual "
+                      "Move work unchanged; Halt stops a move at once.",
+                      "The option \"LongestMove\" is stored as 0: programs that use the driver "
+                      "see it at their next call.",
+                      "The option \"AsynchronousMove\" is stored as 0: programs that use the "
+                      "driver see it at their next call."}));
 }
 
 TEST_F(OptionsTest, AFailedStoreIsSaidWithItsCause) {

@@ -75,12 +75,13 @@ readonly SETTINGS_AFTER_OK=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 
 # never pipes: a Wine process that the command starts (Wine's services) keeps the pipe open
 # for as long as it runs, and the reader waits for ever.
 reg_run() {
-  local out err status=0
-  out=$(mktemp "${TMPDIR:-/tmp}/pextor-reg.XXXXXX") || return 1
-  err=$(mktemp "${TMPDIR:-/tmp}/pextor-reg.XXXXXX") || { rm -f "$out"; return 1; }
+  local out=${TMPDIR:-/tmp}/pextor-reg.$BASHPID.out err=${TMPDIR:-/tmp}/pextor-reg.$BASHPID.err
+  local status=0
   "$PEXTOR_WINE" reg "$@" </dev/null >"$out" 2>"$err" || status=$?
-  REG_OUT=$(tr -d '\r' <"$out")
-  REG_ERR=$(tr -d '\r' <"$err")
+  REG_OUT=$(<"$out")
+  REG_OUT=${REG_OUT//$'\r'/}
+  REG_ERR=$(<"$err")
+  REG_ERR=${REG_ERR//$'\r'/}
   rm -f "$out" "$err"
   return $status
 }
@@ -192,6 +193,51 @@ read_key_value() {
     return $status
   fi
   read_key_value_into=$(printf '%s\n' "$REG_OUT" | sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p' | head -n1)
+}
+
+# A whole tree of keys read in one reg (a Wine program each, a tenth of a second or more):
+# read_key_tree KEY VIEW adds every value of KEY and the keys below it in view VIEW to
+# KEY_TREE; a failed reg is reported (reg_failed) and its status returned. Then
+# tree_value VAR VIEW KEY [NAME] puts the default value (or the value NAME) of KEY into VAR,
+# or empties VAR and gives 1 when the tree read has no such value. Key names as reg prints
+# them or abbreviated (HKCR, HKLM), in any case.
+declare -A KEY_TREE=()
+key_tree_name() {
+  local key=${1^^}
+  case $key in
+    HKCR\\*) key=HKEY_CLASSES_ROOT${key#HKCR} ;;
+    HKLM\\*) key=HKEY_LOCAL_MACHINE${key#HKLM} ;;
+    HKCU\\*) key=HKEY_CURRENT_USER${key#HKCU} ;;
+  esac
+  printf '%s' "$key"
+}
+read_key_tree() {
+  local status=0 line key="" name rest
+  reg_run query "$1" /s "/reg:$2" || status=$?
+  if [ $status -ne 0 ]; then
+    reg_failed $status query "$1" /s "/reg:$2"
+    return $status
+  fi
+  while IFS= read -r line; do
+    case $line in
+      "") ;;
+      "    "*)
+        [[ $line =~ ^\ {4}(.*[^ ])\ {4}(REG_[A-Z_]+)(\ {4}(.*))?$ ]] || continue
+        name=${BASH_REMATCH[1]} rest=${BASH_REMATCH[4]}
+        [ "$name" = "(Default)" ] && name=""
+        [ "$rest" = "(value not set)" ] && continue
+        KEY_TREE["$2|$key|${name^^}"]=$rest ;;
+      *) key=$(key_tree_name "$line") ;;
+    esac
+  done <<<"$REG_OUT"
+}
+tree_value() {
+  local -n tree_value_into=$1
+  local entry
+  entry="$2|$(key_tree_name "$3")|${4^^}"
+  tree_value_into=""
+  [ -n "${KEY_TREE[$entry]+set}" ] || return 1
+  tree_value_into=${KEY_TREE[$entry]}
 }
 
 # The stand-in controller library's log (simulator/README.md): one line a call,

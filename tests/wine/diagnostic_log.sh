@@ -6,8 +6,8 @@
 # "head <line>" with the paths, bitness and process id checked and put in words the case can
 # match, then every line as "log <line>" with its time stamp and a call's duration checked
 # and cut off); with it 1 but the day's log folder impossible to make, and with the
-# Documents folder missing (the output must not change, and no Move(n) of the session may
-# run the motor more than 2 ms over n, judged from the stand-in's log).
+# Documents folder missing (the output must not change; and a session of moves without
+# Documents runs each its time, judged from the stand-in's log).
 # The prefix's Documents folder, which Wine links to the user's home, is made a folder of
 # the prefix's own first, so that nothing is written outside the build.
 set -euo pipefail
@@ -83,27 +83,29 @@ touch "$logs/Logs $day"
 blocked=$(session "$@")
 [ "$blocked" = "$without" ] || fail "the output changed with the log unwritable: '$blocked'"
 
-# Nor does a Documents folder that is missing, nor does it lengthen a move: the stand-in's
-# log of this session, from each direction command to the next motor-off.
+# Nor does a Documents folder that is missing; nor does it lengthen a move, judged from the
+# stand-in's log of a session of nine Move(50) (a direction command to the next motor-off):
+# their median within 0.2 ms of 50 ms (a folder looked for at every line cost 0.2 to 0.45 ms
+# a move, median, against 0.02 without), none over 20 ms late (a share that does not
+# answer cost seconds); the bounds leave room for a machine busy with other tests.
 rm -rf "$documents"
+missing=$(session "$@")
 sim_log=$PWD/logs/diagnostic_log.documents_missing.log
 rm -f "$sim_log"
 touch "$sim_log"
-missing=$(PEXTOR_SIM_LOG=$(winpath "$sim_log") session "$@")
+timed=$(PEXTOR_SIM_LOG=$(winpath "$sim_log") session link=1 move=50 move=50 move=50 move=50 \
+  move=50 move=50 move=50 move=50 move=50 link=0)
 mkdir "$documents"
 [ "$missing" = "$without" ] || fail "the output changed with Documents missing: '$missing'"
 [ ! -e "$logs" ] || fail "a log folder was made without Documents"
-mapfile -t runs < <(calls_logged "$sim_log" | awk -F'\t' '
+[ "$(grep -c '^move=50 ok' <<<"$timed")" = 9 ] || fail "the timed session: $timed"
+runs=$(calls_logged "$sim_log" | awk -F'\t' '
   $2 ~ /^PEXTOR_Focuser(Forward|Reverse)$/ { start = $1 }
-  $2 == "PEXTOR_FocuserOff" && start != "" { printf "%.3f\n", ($1 - start) / 1000; start = "" }')
-asked=()
-while IFS= read -r line; do
-  [[ $line =~ ^move=([0-9]+)\ ok ]] && asked+=("${BASH_REMATCH[1]}")
-done <<<"$missing"
-[ ${#runs[@]} -eq ${#asked[@]} ] || fail "${#runs[@]} runs of the motor for ${#asked[@]} moves"
-for i in "${!runs[@]}"; do
-  awk -v ran="${runs[$i]}" -v asked="${asked[$i]}" 'BEGIN { exit !(ran >= asked && ran <= asked + 2) }' ||
-    fail "with Documents missing Move(${asked[$i]}) ran the motor ${runs[$i]} ms"
-done
+  $2 == "PEXTOR_FocuserOff" && start != "" { printf "%.3f\n", ($1 - start) / 1000; start = "" }' |
+  sort -n | paste -sd ' ')
+awk -v runs="$runs" 'BEGIN {
+  n = split(runs, ran, " ")
+  exit !(n == 9 && ran[1] >= 50 && ran[5] <= 50.2 && ran[9] <= 70)
+}' || fail "with Documents missing nine Move(50) ran the motor (ms, sorted): $runs"
 set_option
 rm -rf "$logs"
