@@ -60,8 +60,18 @@ std::int32_t PositionStore::Travel(std::string_view memberText) {
 }
 
 std::optional<std::int32_t> PositionStore::ReadWhole(std::string_view name) {
-  return WholeNumber32(store_->ProfileRead(ProductIdentity::DriverID, name, ""),
-                       UserDecimalSeparator());
+  // One value, read whole without waiting for another user of the profile (Position reads it).
+  const StoredValue stored = store_->ReadValue(ProductIdentity::DriverID, name);
+  switch (stored.kind) {
+    case StoredValue::Kind::Text:
+      return WholeNumber32(stored.text, UserDecimalSeparator());
+    case StoredValue::Kind::Number:
+      return static_cast<std::int32_t>(stored.number);
+    case StoredValue::Kind::Absent:
+    case StoredValue::Kind::Unreadable:
+      break;
+  }
+  return std::nullopt;
 }
 
 void PositionStore::Write(std::string_view name, std::int64_t value) {
