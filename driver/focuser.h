@@ -40,9 +40,9 @@ class Focuser {
   Bool16 Absolute() const;            // always False
   Bool16 IsMoving() const;            // whether the process's motor runs
   Bool16 Link() const;                // m_Linked
-  void Link(Bool16 newVal);           // connect when non-zero (refused during a Move, nothing
-                                      // when connected then), disconnect when zero (reads no
-                                      // setting; first waits for its own asynchronous move)
+  void Link(Bool16 newVal);           // connect when non-zero (refused during a Move),
+                                      // disconnect when zero (reads no setting; first waits
+                                      // for its own asynchronous move)
   std::int32_t MaxIncrement() const;  // always 1000
   std::int32_t MaxStep() const;       // always 1000
   std::int32_t Position() const;      // not implemented
@@ -81,6 +81,7 @@ class Focuser {
     std::chrono::system_clock::time_point TimeStamp;  // when it was read
   };
   void Connect();             // Connected = True, unless connected: then nothing happens
+                              // (refused during a Move, as Connected = True)
   void Disconnect();          // Connected = False, unless not connected: then nothing happens
   Bool16 Connecting() const;  // always False: Connect returns connected or failed
   State DeviceState() const;
