@@ -26,7 +26,7 @@ std::unique_ptr<ProfileStore> ComponentPorts::CreateProfileStore() {
 std::unique_ptr<Controller> ComponentPorts::CreateController() {
   return std::make_unique<LoggedController>(
       ShareProcessController([this] { return windows_.CreateController(); }),
-      ProcessDiagnosticLog());
+      ProcessDiagnosticLogOfController());
 }
 
 ControllerClaim& ComponentPorts::ProcessControllerClaim() { return win::ProcessControllerClaim(); }

@@ -19,14 +19,18 @@ InterfaceCallLog::InterfaceCallLog()
                   std::string(ProductIdentity::DriverID),
               settings::OptionDiagnosticLog),
       decimalSeparator_(UserDecimalSeparator()),
-      log_(ProcessDiagnosticLog()) {}
+      log_(ProcessDiagnosticLog()) {
+  // Decided once now, so that with the log on its thread starts with the object, not in the
+  // middle of the object's first call (a Move's, say).
+  Decide();
+}
 
 bool InterfaceCallLog::Decide() noexcept {
   // A registry query costs more than a property read itself (about 20 us under Wine); a
   // switch in PEXTOR Focuser Setup takes effect within a second.
   const ULONGLONG now = ::GetTickCount64();
   if (decided_ && now - decidedAt_ < kRereadMs) {
-    log_.Switch(on_);
+    log_->Switch(on_);
     return on_;
   }
   bool on = false;
@@ -41,7 +45,7 @@ bool InterfaceCallLog::Decide() noexcept {
   decided_ = true;
   decidedAt_ = now;
   on_ = on;
-  log_.Switch(on);
+  log_->Switch(on);
   return on;
 }
 
@@ -57,7 +61,7 @@ void InterfaceCallLog::Write(std::string_view member, std::string_view arguments
     } else {
       outcome = dt::ErrorOutcome(static_cast<std::int32_t>(hr), {});
     }
-    log_.Write(dt::CallText(member, arguments, outcome, took));
+    log_->Write(dt::CallText(member, arguments, outcome, took));
   } catch (...) {
     // The line is lost; the call it describes has its result already.
   }

@@ -83,6 +83,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     __gnu_cxx::__freeres();
 #endif
   }
+  // At process exit the other threads were ended wherever they stood, the log's writer and
+  // the motor's stop among them: what the log still holds is written, and a motor left
+  // running is said, with nothing that waits or allocates.
+  if (reason == DLL_PROCESS_DETACH && reserved != nullptr) pc::EndProcessDiagnosticLogAtExit();
   return TRUE;
 }
 

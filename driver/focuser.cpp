@@ -6,7 +6,11 @@
 #include <memory>
 #include <utility>
 
+#include "driver/position_errors.h"
+#include "driver/position_estimate.h"
+#include "driver/position_run.h"
 #include "platform/error_constants.h"
+#include "platform/process_id.h"
 #include "product_identity.h"
 #include "settings/options.h"
 #include "settings/settings.h"
@@ -20,8 +24,6 @@ namespace id = ProductIdentity;
 using Entry = Controller::EntryPoint;
 
 namespace {
-constexpr std::int32_t kMaxIncrement = 1000;
-constexpr std::int32_t kMaxStep = 1000;
 // Version 4 promises a Move that returns at once, so it is announced only with that Move.
 constexpr std::int16_t kInterfaceVersionSynchronous = 3;
 constexpr std::int16_t kInterfaceVersionAsynchronous = 4;
@@ -50,9 +52,16 @@ Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MotorGate& ga
       m_DriverProfile(ports.CreateProfileStore()),
       m_Controller(ports.CreateController()),
       m_Id(NextObjectId()) {
+  m_Position = std::make_shared<position::PositionStore>(m_DriverProfile, ThisProcessId());
   m_DriverProfile->ProfileDeviceType(id::DeviceType);
   m_DriverProfile->ProfileRegister(id::DriverID, id::Description);
   m_Linked = kFalse16;
+}
+
+Focuser::Focuser(DriverPorts& ports, SetupDialogPort& setupDialog, MoveReturn moveReturn,
+                 MotorGate& gate, SharedConnection& connection)
+    : Focuser(ports, setupDialog, gate, connection) {
+  m_MoveReturn = moveReturn;
 }
 
 // A run of the motor keeps running to its stop: releasing the object does not cut it short.
@@ -60,7 +69,6 @@ Focuser::~Focuser() {
   if (m_Linked != 0) m_Connection.Left(true);
 }
 
-Bool16 Focuser::Absolute() const { return kFalse16; }
 Bool16 Focuser::IsMoving() const { return ToBool16(m_Gate.MotorRunning()); }
 Bool16 Focuser::Link() const { return m_Linked; }
 
@@ -83,8 +91,10 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
     // and switches the motor off before anything else is looked at.
     m_Controller->Require({Entry::FocuserOff});
     m_Controller->PEXTOR_FocuserOff();
+    const std::shared_ptr<MotorRun> running = m_Gate.Running();
+    if (running) running->MotorSwitchedOff();
     m_Controller->Remark("motor off: a disconnect");
-    if (const std::shared_ptr<MotorRun> running = m_Gate.Running()) running->EndAfterCallersOff();
+    if (running) running->EndAfterCallersOff();
     m_Controller->Require({Entry::LEDRed});
     m_Controller->PEXTOR_LEDRed();  // whatever "LEDEnabled" says
     m_Controller->Require({Entry::Close});
@@ -107,6 +117,7 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
   // starts while the connect runs either.
   const MotorGate::Pass connecting = m_Gate.EnterConnect(TrimmedAccessor(accessorText));
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
+  const bool absolute = CheckPositionForConnect(TrimmedAccessor(accessorText));
   if (led == 0) {
     m_Controller->Require({Entry::Open, Entry::Reset, Entry::LEDOff});
   } else {
@@ -126,11 +137,9 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
     if (m_Linked == 0) m_Connection.Joined();
     m_Linked = kTrue16;
   });
+  if (absolute) TakeOverPositionAtConnect();
 }
 
-std::int32_t Focuser::MaxIncrement() const { return kMaxIncrement; }
-std::int32_t Focuser::MaxStep() const { return kMaxStep; }
-std::int32_t Focuser::Position() const { throw ec::NotImplemented("Property Get Position"); }
 double Focuser::StepSize() const { throw ec::NotImplemented("Property Get StepSize"); }
 Bool16 Focuser::TempComp() const { return kFalse16; }
 void Focuser::TempComp(Bool16) { throw ec::NotImplemented("Property Let TempComp"); }
@@ -140,15 +149,17 @@ double Focuser::Temperature() const { throw ec::NotImplemented("Property Get Tem
 // Ends the process's asynchronous move too, whichever object started it: a Halt is how a
 // client stops it early.
 void Focuser::Halt() {
-  if (const std::shared_ptr<MotorRun> running = m_Gate.Running()) {
-    if (running->EndEarly(MotorRun::Ending::Halt)) return;
-  }
+  const std::shared_ptr<MotorRun> running = m_Gate.Running();
+  if (running && running->EndEarly(MotorRun::Ending::Halt)) return;
   m_Controller->PEXTOR_FocuserOff();
+  // A synchronous run still waits for its deadline, but its motor ran only until now.
+  if (running) running->MotorSwitchedOff();
   m_Controller->Remark("motor off: Halt");
 }
 
 void Focuser::Move(std::int32_t Position) {
-  // The most negative count has no opposite; clamping it would run the motor for weeks.
+  // The most negative count has no opposite; clamping it would run the motor for weeks. It
+  // is refused before anything, so also as an absolute target (where it would mean 0).
   if (Position == std::numeric_limits<std::int32_t>::min()) {
     throw ec::MakeError(ec::ErrMoveOutOfRange,
                         "Method Move Position -2147483648 is out of range: a move runs at most "
@@ -161,16 +172,32 @@ void Focuser::Move(std::int32_t Position) {
   const std::int16_t pwm = ReadSetting(st::SettingPWMFreq);
   const std::int16_t led = ReadSetting(st::SettingLEDEnabled);
   const std::int32_t longest = ReadOption(st::OptionLongestMove);
-  const bool asynchronous = ReadOption(st::OptionAsynchronousMove) == 1;
+  const bool asynchronous = m_MoveReturn == MoveReturn::OnceRunning ||
+                            ReadOption(st::OptionAsynchronousMove) == 1;
   // A version-4 program that missed a failed connect must not believe the focuser moved.
   if (asynchronous && m_Linked == 0) throw ec::MoveNotConnected();
-  const std::int32_t duration = Position < 0 ? -Position : Position;
-  if (longest > 0 && duration > longest) throw ec::MoveLongerThanAllowed(Position, longest);
+  // An absolute Move's argument is a target, clamped into 0..MaxStep without an error.
+  const bool absolute = m_Position->On();
+  // Absolute: the run from the estimate to the clamped target, the same calls as a relative
+  // Move of that many steps.
+  std::int32_t travel = 0;
+  std::int32_t start = 0;
+  std::int32_t steps = Position;
+  if (absolute) {
+    travel = m_Position->Travel("Method Move");
+    start = m_Position->Read(travel).position;
+    steps = position::LegTo(start, Position, travel).steps;
+  }
+  const std::int32_t duration = steps < 0 ? -steps : steps;
+  if (longest > 0 && duration > longest) {
+    if (absolute) throw position::LegLongerThanAllowed(Position, start, steps, longest);
+    throw ec::MoveLongerThanAllowed(Position, longest);
+  }
 
-  const bool outward = Position > 0;
+  const bool outward = steps > 0;
   const bool forward = outward != (rev == 1);
   m_Controller->Require({Entry::FocuserSpeed, Entry::PWMFreq});
-  if (Position != 0) {
+  if (steps != 0) {
     m_Controller->Require(
         {forward ? Entry::FocuserForward : Entry::FocuserReverse, Entry::FocuserOff});
     if (led == 1) m_Controller->Require({Entry::LEDGreen, Entry::LEDRed});
@@ -178,11 +205,29 @@ void Focuser::Move(std::int32_t Position) {
 
   m_Controller->PEXTOR_FocuserSpeed(speed);
   m_Controller->PEXTOR_PWMFreq(pwm);
-  if (Position == 0) return;
+  if (steps == 0) return;
 
-  const std::shared_ptr<MotorRun> run =
-      MotorRun::Start(m_Controller, *m_Util, m_Gate, std::move(pass),
-                      MotorRun::Plan{Position, duration, forward, led == 1, asynchronous, m_Id});
+  std::shared_ptr<position::PositionRun> tracked;
+  if (absolute) {
+    tracked = std::make_shared<position::PositionRun>(m_Position, start, outward, travel);
+    m_Position->MoveBegins();
+  }
+  std::shared_ptr<MotorRun> run;
+  try {
+    run = MotorRun::Start(
+        m_Controller, *m_Util, m_Gate, std::move(pass),
+        MotorRun::Plan{Position, duration, forward, led == 1, asynchronous, m_Id,
+                       std::move(tracked)});
+  } catch (...) {
+    // A run that failed before it was made cannot end itself: the motor never ran.
+    if (absolute) {
+      try {
+        m_Position->MoveEnded(start);
+      } catch (...) {
+      }
+    }
+    throw;
+  }
   if (!asynchronous) run->WaitToEnd();
 }
 
@@ -228,8 +273,10 @@ void Focuser::SetupDialog() {
 // Read first by programs as they connect: never fails and never waits (a value it cannot use
 // counts as off, as for Move).
 std::int16_t Focuser::InterfaceVersion() {
-  return ReadOption(st::OptionAsynchronousMove) == 1 ? kInterfaceVersionAsynchronous
-                                                     : kInterfaceVersionSynchronous;
+  return m_MoveReturn == MoveReturn::OnceRunning ||
+                 ReadOption(st::OptionAsynchronousMove) == 1
+             ? kInterfaceVersionAsynchronous
+             : kInterfaceVersionSynchronous;
 }
 Bool16 Focuser::Connected() const { return Link(); }
 void Focuser::Connected(Bool16 newVal) { SetLink(newVal, "Property Let Connected "); }
@@ -248,11 +295,6 @@ std::string Focuser::DriverVersion() const {
 }
 
 std::string Focuser::Name() const { return std::string(id::Name); }
-StringList Focuser::SupportedActions() const { return StringList({}); }
-
-std::string Focuser::Action(std::string_view ActionName, std::string_view) {
-  throw ec::ActionNotImplemented(ActionName);
-}
 
 void Focuser::CommandBlind(std::string_view, Bool16) {
   throw ec::NotImplemented("Method CommandBlind");
@@ -284,7 +326,9 @@ void Focuser::Disconnect() {
 Bool16 Focuser::Connecting() const { return kFalse16; }
 
 Focuser::State Focuser::DeviceState() const {
-  return State{IsMoving(), std::chrono::system_clock::now()};
+  State state{IsMoving(), std::chrono::system_clock::now(), std::nullopt};
+  if (m_Position->On()) state.Position = CurrentPosition("Property Get DeviceState");
+  return state;
 }
 
 std::int16_t Focuser::ReadSetting(std::string_view name) {

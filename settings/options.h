@@ -55,13 +55,20 @@ inline constexpr std::array<OptionRow, 3> kOptions = {{
      "users of programs that freeze while a move runs. A program that wants to do something "
      "else while the motor runs polls IsMoving until it reads False."},
     {OptionDiagnosticLog, "Diagnostic log", OptionKind::Switch, 0, 0, 1,
-     "Writes every call to Documents\\ASCOM\\Logs <date>: send the file with a report.",
-     "Every call a program makes to the driver (member, arguments, result or error number "
-     "and text, time taken) and every call of the driver to the controller library is "
-     "written, with the time to the millisecond, to a file in your Documents folder: "
-     "ASCOM\\Logs <yyyy-mm-dd>\\PEXTOR.Focuser.<time>.txt, one file per program run and "
-     "day (a new one after 20 MB). Open log folder opens it. A file that cannot be written "
-     "never makes a call fail.",
+     "Writes every call to Documents\\ASCOM\\Logs <date>, a file per program run: "
+     "send it with a report. Uninstalling keeps the logs.",
+     "Every call a program makes to the driver (member, arguments, result or error "
+     "number and text, time taken) and every call of the driver to the controller "
+     "library is written, with the time to the millisecond, to a file in your "
+     "Documents folder: ASCOM\\Logs "
+     "<yyyy-mm-dd>\\PEXTOR.Focuser.<program>.<time>.txt, one file per program run "
+     "and day (a new one after 20 MB), beginning with a header: the program and its "
+     "bitness, the driver's version, the controller library (and whether it is the "
+     "simulator), the settings and options as stored. The driver also writes why "
+     "each motor-off was sent (the stop at a move's deadline, Halt, a disconnect, a "
+     "failed call) and when a file ends with the motor on. Open log folder opens it, "
+     "or says that there is no log yet. The log never delays the motor, and a file "
+     "that cannot be written never makes a call fail. Uninstalling keeps the logs.",
      "Anyone with a problem to report: turn it on, repeat what went wrong, send the file, "
      "and turn it off again (each call then costs a little more)."},
     {OptionLongestMove, "Longest move", OptionKind::Number, 0, 0, 2147483647,

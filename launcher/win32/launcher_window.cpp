@@ -41,6 +41,7 @@ INT_PTR LauncherWindow::Handle(UINT message, WPARAM wParam) {
     case WM_INITDIALOG:
       SetDlgItemTextW(m_Window, IDC_LAUNCHER_HEADING, kHeading);
       m_Options.Show(m_Window);
+      m_Position.Show(m_Window);
       PostMessageW(m_Window, kStart, 0, 0);
       return TRUE;
     case kStart:
@@ -48,6 +49,7 @@ INT_PTR LauncherWindow::Handle(UINT message, WPARAM wParam) {
       return TRUE;
     case WM_COMMAND:
       if (m_Options.Handle(m_Window, LOWORD(wParam), HIWORD(wParam))) return TRUE;
+      if (m_Position.Handle(m_Window, LOWORD(wParam), HIWORD(wParam))) return TRUE;
       switch (LOWORD(wParam)) {
         case IDC_LAUNCHER_RUN_MOTOR_TEST:
           Busy([this] {
@@ -81,6 +83,8 @@ void LauncherWindow::Busy(Request&& request) {
   request();
   m_Busy = false;
   EnableButtons(true);
+  // A motor test moves the focuser: the estimate shown follows it.
+  m_Position.Show(m_Window);
 }
 
 void LauncherWindow::EnableButtons(bool enabled) {
@@ -90,6 +94,7 @@ void LauncherWindow::EnableButtons(bool enabled) {
   EnableWindow(GetDlgItem(m_Window, IDCANCEL), enabled);
   // No option changes in the middle of the setup dialog or a motor test.
   m_Options.Enable(m_Window, enabled);
+  m_Position.Enable(m_Window, enabled);
 }
 
 void LauncherWindow::Say(const std::string& line) {

@@ -111,8 +111,9 @@ void OptionsPart::StoreNumber(HWND window, const st::OptionRow& row, int control
   StoreOption(store_, row.name, *typed, say_);
 }
 
-// Today's folder when the driver has written one, else the folder of all days (made when
-// missing, so that there is something to open).
+// Today's folder when the driver has written one, else the folder of all days when it holds
+// an earlier day's; with no log at all there is nothing to open, and the user is told where
+// the logs will be.
 void OptionsPart::OpenLogFolder(HWND window) {
   const std::filesystem::path root = LogsRoot();
   if (root.empty()) {
@@ -122,11 +123,26 @@ void OptionsPart::OpenLogFolder(HWND window) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   const diagnostics::LocalMoment today{now.wYear, now.wMonth, now.wDay};
-  std::filesystem::path folder = root / win::ToWide(diagnostics::LogFolderName(today));
+  const std::string todaysName = diagnostics::LogFolderName(today);
+  std::filesystem::path folder = root / win::ToWide(todaysName);
   std::error_code failed;
   if (!std::filesystem::is_directory(folder, failed)) {
-    folder = root;
-    std::filesystem::create_directories(folder, failed);
+    folder.clear();
+    for (std::filesystem::directory_iterator entry(root, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+      if (entry->is_directory(failed) && entry->path().filename().wstring().starts_with(L"Logs ")) {
+        folder = root;
+        break;
+      }
+    }
+  }
+  if (folder.empty()) {
+    say_(
+        "There is no log yet. With Diagnostic log ticked, the driver writes one file per "
+        "program run to " +
+        win::ToUtf8((root / win::ToWide(todaysName)).wstring()) +
+        " (a folder a day) as soon as a program uses the focuser.");
+    return;
   }
   const auto opened = reinterpret_cast<INT_PTR>(
       ShellExecuteW(window, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL));

@@ -203,6 +203,17 @@ class Robot {
         i += 1;
       } else if (action == "launcher-close") {
         passed = LauncherClose();
+      } else if (action == "launcher-position") {
+        passed = LauncherPosition();
+      } else if (action == "launcher-set-zero") {
+        passed = LauncherPress(IDC_POSITION_SET_ZERO);
+      } else if (action == "launcher-set-position") {
+        passed = LauncherType(IDC_POSITION_VALUE, argument(1)) && LauncherPress(IDC_POSITION_SET);
+        i += 1;
+      } else if (action == "launcher-travel") {
+        passed =
+            LauncherType(IDC_POSITION_TRAVEL, argument(1)) && LauncherLeave(IDC_POSITION_TRAVEL);
+        i += 1;
       } else if (action == "launcher-options") {
         passed = LauncherOptions();
       } else if (action == "installer-components-screenshot") {
@@ -441,6 +452,42 @@ class Robot {
     const bool offered = WaitFor([this] { return Enabled(IDC_LAUNCHER_SETUP); }, 10s);
     if (!ok(offered, "Setup... is enabled")) return false;
     PostMessageW(LauncherItem(IDC_LAUNCHER_SETUP), BM_CLICK, 0, 0);
+    return true;
+  }
+
+  // The Position part: prints "position: <estimate> | <certainty> | set <enabled>" once the
+  // launcher is idle.
+  bool LauncherPosition() {
+    if (!FindLauncher()) return false;
+    if (!ok(WaitFor([this] { return Enabled(IDCANCEL); }, 10s), "the launcher is idle")) {
+      return false;
+    }
+    std::printf("position: %ls | %ls | set %s\n",
+                TextOf(LauncherItem(IDC_POSITION_ESTIMATE)).c_str(),
+                TextOf(LauncherItem(IDC_POSITION_CERTAINTY)).c_str(),
+                Enabled(IDC_POSITION_SET_ZERO) ? "enabled" : "disabled");
+    std::fflush(stdout);
+    return true;
+  }
+  // A button of the launcher pressed, once it is enabled; returns when it has been handled.
+  bool LauncherPress(int id) {
+    if (!FindLauncher()) return false;
+    if (!ok(WaitFor([this, id] { return Enabled(id); }, 10s), "the button is enabled"))
+      return false;
+    SendMessageW(LauncherItem(id), BM_CLICK, 0, 0);
+    return true;
+  }
+  // A field of the launcher given text, as typed.
+  bool LauncherType(int id, const std::string& text) {
+    if (!FindLauncher()) return false;
+    const std::wstring wide = Widen(text);
+    SendMessageW(LauncherItem(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    return true;
+  }
+  // The focus leaves a field of the launcher, which stores what was typed there.
+  bool LauncherLeave(int id) {
+    SendMessageW(m_Launcher, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(LauncherItem(id)));
     return true;
   }
 

@@ -34,13 +34,13 @@ TEST_P(LinkTable, CallsAndStateFollowTheTable) {
   } else {
     f.Link(c.newVal);
   }
-  EXPECT_EQ(ports.HardwareCalls(), c.calls);
+  EXPECT_CALLS(ports.HardwareCalls(), c.calls);
   EXPECT_EQ(f.Link(), c.linkedAfter);
   // A connect reads "LEDEnabled" first; a disconnect reads no setting at all.
   if (c.newVal != 0) {
     EXPECT_EQ(ports.log.front(), "Read PEXTOR.Focuser LEDEnabled []");
   } else {
-    EXPECT_EQ(ports.log, c.calls);
+    EXPECT_CALLS(ports.log, c.calls);
   }
 }
 
@@ -141,7 +141,7 @@ TEST_F(DriverTest, DisconnectWorksWhateverLedSettingIsStored) {
       ports.profile["LEDEnabled"] = text;
       ports.log.clear();
       disconnect(f);
-      EXPECT_EQ(ports.log, kDisconnect);
+      EXPECT_CALLS(ports.log, kDisconnect);
       EXPECT_EQ(f.Link(), kFalse16);
     }
   }

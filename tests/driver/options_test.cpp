@@ -151,14 +151,15 @@ TEST_F(DriverTest, ConnectAndDisconnectCallNothingWhenAlreadyThere) {
   f.Disconnect();
   EXPECT_TRUE(ports.log.empty());
   f.Connect();
-  EXPECT_EQ(ports.HardwareCalls(), (CallLog{"PEXTOR_Open", "PEXTOR_Reset"}));
+  EXPECT_CALLS(ports.HardwareCalls(), (CallLog{"PEXTOR_Open", "PEXTOR_Reset"}));
   EXPECT_EQ(f.Connected(), kTrue16);
   ports.log.clear();
   f.Connect();
   EXPECT_TRUE(ports.log.empty());
   EXPECT_EQ(f.Connecting(), kFalse16);
   f.Disconnect();
-  EXPECT_EQ(ports.HardwareCalls(), (CallLog{"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}));
+  EXPECT_CALLS(ports.HardwareCalls(),
+               (CallLog{"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}));
   EXPECT_EQ(f.Link(), kFalse16);
 }
 

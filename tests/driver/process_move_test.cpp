@@ -37,7 +37,7 @@ TEST_P(EndedByAnotherObject, AtOnceWithTheGateFreeAndNoObjectMoving) {
   ports.log.clear();
 
   c.end(other);
-  EXPECT_EQ(ports.HardwareCalls(), c.calls);
+  EXPECT_CALLS(ports.HardwareCalls(), c.calls);
   EXPECT_FALSE(ports.stops.LastArmed()) << "the stop was taken back";
   EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
   EXPECT_EQ(other.IsMoving(), kFalse16);
@@ -48,10 +48,10 @@ TEST_P(EndedByAnotherObject, AtOnceWithTheGateFreeAndNoObjectMoving) {
   ports.profile["AsynchronousMove"] = " 0";
   other.Link(kTrue16);
   other.Move(100);
-  EXPECT_EQ(ports.HardwareCalls(),
-            (CallLog{"PEXTOR_Open", "PEXTOR_Reset", "PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3",
-                     "PEXTOR_LEDGreen", "PEXTOR_FocuserForward", "ArmStop 100", "PEXTOR_FocuserOff",
-                     "PEXTOR_LEDRed"}));
+  EXPECT_CALLS(ports.HardwareCalls(),
+               (CallLog{"PEXTOR_Open", "PEXTOR_Reset", "PEXTOR_FocuserSpeed 200",
+                        "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen", "PEXTOR_FocuserForward",
+                        "ArmStop 100", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +130,7 @@ TEST_P(InsideAControllerCall, AMoveOrTheDialogIsRefused) {
   EXPECT_TRUE(handled);
   EXPECT_EQ(raised.Number(), ec::ErrInvalidOperation);
   EXPECT_EQ(raised.Description(), c.refusal);
-  EXPECT_EQ(ports.HardwareCalls(), CallLog{"PEXTOR_FocuserOff"});
+  EXPECT_CALLS(ports.HardwareCalls(), CallLog{"PEXTOR_FocuserOff"});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -82,7 +82,7 @@ TEST_P(StopTable, TheControllerSeesOneSequenceAndTheMoveEnds) {
   EXPECT_EQ(stops.LastArmed(), c.stopRunsAtDeadline);
   stops.RunLast();
 
-  EXPECT_EQ(ports.HardwareCalls(), c.calls);
+  EXPECT_CALLS(ports.HardwareCalls(), c.calls);
   if (!c.moveFails) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(movingMeanwhile, kTrue16);

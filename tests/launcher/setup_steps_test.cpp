@@ -9,6 +9,7 @@
 
 #include "launcher/options.h"
 #include "launcher/troubleshooting.h"
+#include "tests/support/call_sequence.h"
 
 namespace pextor::test {
 namespace {
@@ -128,7 +129,7 @@ TEST(MotorTest, RunsOutAndInBetweenConnectAndDisconnectAndStopsTheMotorOnEveryFa
     Lines said;
     EXPECT_EQ(RunMotorTest(driver, {}, [&](const std::string& l) { said.push_back(l); }), c.passed)
         << c.name;
-    EXPECT_EQ(driver.calls, c.calls) << c.name;
+    EXPECT_CALLS(driver.calls, c.calls) << c.name;
     EXPECT_EQ(Contains(said, kPassed), c.passed) << c.name;
     if (!c.passed) {
       char code[16];
@@ -280,7 +281,7 @@ TEST(SetupSteps, TheSetupNeverTouchesTheMotor) {
   EXPECT_TRUE(CreateDriver(driver, say));
   EXPECT_TRUE(OpenSetup(driver, say));
   EXPECT_TRUE(OpenSetup(driver, say));
-  EXPECT_EQ(driver.calls, (Lines{"Create", "SetupDialog", "SetupDialog"}));
+  EXPECT_CALLS(driver.calls, (Lines{"Create", "SetupDialog", "SetupDialog"}));
   EXPECT_TRUE(Contains(said, "Pellanvord PEXTOR Focus Motor Controller"));
   EXPECT_TRUE(Contains(said, "press Run motor test"));
 }
