@@ -328,7 +328,9 @@ PEXTOR_TEST_CASE(stops_run_in_deadline_order_even_when_let_go) {
   util.ArmStop(delays[2], Recording(records[2]));
   ok_eq(HoldCount::held, 3L);
   kept.WaitServingMessages();
-  ::Sleep(5);  // the others ran before it; their holds are given back as each ends
+  // The others ran before it; the holds are given back as each ends, the last just after the
+  // kept one's signal (a loaded machine may take a while to get there).
+  for (int waited = 0; HoldCount::held != 0 && waited < 2000; ++waited) ::Sleep(1);
   for (int i = 0; i < 3; ++i) {
     ok_eq(records[i].runs, 1L);
     ok_that(records[i].ranAt >= armedAt + delays[i]);
