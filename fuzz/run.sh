@@ -5,7 +5,7 @@ set -euo pipefail
 seconds=${1:-10}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
-targets=(fuzz_setting_to_int fuzz_leading_number fuzz_read_setting_int)
+targets=(fuzz_setting_to_int fuzz_leading_number fuzz_read_setting_int fuzz_alpaca_request)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPEXTOR_FUZZ=ON >/dev/null

@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools libwine-dev
   wine wine64 wine32:i386
   xvfb x11-apps xdotool imagemagick fonts-wine nsis gnuplot-nox python3 procps
+  libboost1.81-dev nlohmann-json3-dev chromium
 )
 
 missing=()

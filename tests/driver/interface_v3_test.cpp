@@ -120,7 +120,8 @@ TEST_F(DriverTest, IdentityMembersAnswerWithoutTheOutside) {
   EXPECT_EQ(f.DriverInfo().find("http"), std::string::npos);
   EXPECT_EQ(f.DriverInfo().find("www"), std::string::npos);
   EXPECT_EQ(f.SupportedActions().Count(), 0);
-  EXPECT_TRUE(ports.log.empty());
+  // None while the option "AbsolutePosition" is absent, which is all it reads.
+  EXPECT_EQ(ports.log, CallLog{"Read PEXTOR.Focuser AbsolutePosition []"});
 }
 
 // While the stand-in is what the calls go to, no client may take it for a PEXTOR.

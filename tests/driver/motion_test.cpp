@@ -90,9 +90,10 @@ TEST_F(DriverTest, MoveReadsTheFourSettingsInOrderEveryTime) {
     if (line.rfind("Read ", 0) == 0) reads.push_back(line);
   }
   const CallLog once = {
-      "Read PEXTOR.Focuser Reversed []",    "Read PEXTOR.Focuser Speed []",
-      "Read PEXTOR.Focuser PWMFreq []",     "Read PEXTOR.Focuser LEDEnabled []",
-      "Read PEXTOR.Focuser LongestMove []", "Read PEXTOR.Focuser AsynchronousMove []"};
+      "Read PEXTOR.Focuser Reversed []",        "Read PEXTOR.Focuser Speed []",
+      "Read PEXTOR.Focuser PWMFreq []",         "Read PEXTOR.Focuser LEDEnabled []",
+      "Read PEXTOR.Focuser LongestMove []",     "Read PEXTOR.Focuser AsynchronousMove []",
+      "Read PEXTOR.Focuser AbsolutePosition []"};
   CallLog twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(reads, twice);

@@ -154,7 +154,9 @@ TEST_P(ReentryTest, EveryOtherCallIsServed) {
          EXPECT_EQ(f.Link(), kFalse16);
          f.IsMoving();
        },
-       {}},
+       // Absolute, MaxIncrement and MaxStep answer as the option says.
+       {"Read PEXTOR.Focuser AbsolutePosition []", "Read PEXTOR.Focuser AbsolutePosition []",
+        "Read PEXTOR.Focuser AbsolutePosition []"}},
   };
   for (const auto& c : served) {
     SCOPED_TRACE(c.name);
@@ -195,8 +197,9 @@ TEST_P(ReentryTest, ConnectIsRefusedDuringAMoveOnly) {
                 std::string(c.member) + " is refused while a Move is in progress.");
       EXPECT_TRUE(nestedLog.empty()) << "a refused connect reads and sends nothing";
     } else {
-      EXPECT_CALLS(nestedLog,
-                   (CallLog{"Read PEXTOR.Focuser LEDEnabled []", "PEXTOR_Open", "PEXTOR_Reset"}));
+      EXPECT_CALLS(nestedLog, (CallLog{"Read PEXTOR.Focuser LEDEnabled []",
+                                       "Read PEXTOR.Focuser AbsolutePosition []", "PEXTOR_Open",
+                                       "PEXTOR_Reset"}));
     }
   }
 }

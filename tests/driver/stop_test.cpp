@@ -148,12 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
                                Started({"PEXTOR_FocuserOff", "PEXTOR_LEDRed"}),
                                false,
                                false},
-                      // So does a disconnect, and nothing follows the close.
+                      // The object's own disconnect lets its move run to the stop first (a
+                      // script's "Move, disconnect"), and nothing follows the close.
                       StopCase{"AsyncDisconnect",
                                Kind::Asynchronous,
                                Disconnect,
                                {},
-                               Started({"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}),
+                               Started({"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_FocuserOff",
+                                        "PEXTOR_LEDRed", "PEXTOR_Close"}),
                                false,
                                false},
                       // Releasing the object neither stops the motor early nor leaves it running.

@@ -65,6 +65,8 @@ profile_key_of() {
 readonly SETTING_NAMES='Speed Reversed PWMFreq LEDEnabled'
 # The options beside them: absent in all but the runs that set them.
 readonly OPTION_NAMES='AsynchronousMove DiagnosticLog LongestMove'
+# The absolute position's option and values, the driver's own among them: absent too.
+readonly POSITION_NAMES='AbsolutePosition Travel EstimatedPosition MoveUnderWay PositionUncertain'
 # What a confirmed setup dialog leaves behind.
 readonly SETTINGS_AFTER_OK=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 1')
 
@@ -125,7 +127,7 @@ settings_import() {
   {
     printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE%s]\r\n' "${PROFILE_KEY#HKLM}"
     if [ "$clear" = clear ]; then
-      for name in $SETTING_NAMES $OPTION_NAMES; do printf '"%s"=-\r\n' "$name"; done
+      for name in $SETTING_NAMES $OPTION_NAMES $POSITION_NAMES; do printf '"%s"=-\r\n' "$name"; done
     fi
     for setting in "$@"; do
       value=${setting#*=}
