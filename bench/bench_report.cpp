@@ -38,6 +38,10 @@ std::vector<Row> Rows(const BenchResults& results) {
   const ErrorFigures s = FiguresOfAbsolute(sleep);
   const ErrorFigures f = FiguresOfAbsolute(busyWait);
   const ErrorFigures halt = FiguresOfAbsolute(results.haltLatenciesUs);
+  const ErrorFigures haltOwn = FiguresOfAbsolute(results.asynchronousHaltOwnThreadUs);
+  const ErrorFigures haltOther = FiguresOfAbsolute(results.asynchronousHaltOtherApartmentUs);
+  const double first = results.moves.empty() ? 0 : results.moves.front().driverErrorUs;
+  const int firstMs = results.moves.empty() ? 0 : results.moves.front().requestedMs;
   const CallCosts& calls = results.callCosts;
   const bool busy = results.busyClient;
   const auto unlessBusy = [busy](std::string value) { return busy ? std::string("-") : value; };
@@ -48,6 +52,7 @@ std::vector<Row> Rows(const BenchResults& results) {
       {"move error, driver: median |us|", Us(d.median)},
       {"move error, driver: p99 |us|", Us(d.p99)},
       {"move error, driver: worst |us|", Us(d.worst)},
+      {"first move, driver: error us (of " + std::to_string(firstMs) + " ms)", Us(first)},
       {"move error, Sleep baseline: median |us|", Us(s.median)},
       {"move error, Sleep baseline: p99 |us|", Us(s.p99)},
       {"move error, Sleep baseline: worst |us|", Us(s.worst)},
@@ -65,6 +70,15 @@ std::vector<Row> Rows(const BenchResults& results) {
       {"Halts from a second apartment", unlessBusy(std::to_string(halt.count))},
       {"Halt to motor off: median us", unlessBusy(Us(halt.median))},
       {"Halt to motor off: p99 us", unlessBusy(Us(halt.p99))},
+      {"Halt to motor off: worst us", unlessBusy(Us(halt.worst))},
+      {"async Move, Halts from the object's own thread", unlessBusy(std::to_string(haltOwn.count))},
+      {"async, own thread: Halt to motor off: median us", unlessBusy(Us(haltOwn.median))},
+      {"async, own thread: Halt to motor off: p99 us", unlessBusy(Us(haltOwn.p99))},
+      {"async, own thread: Halt to motor off: worst us", unlessBusy(Us(haltOwn.worst))},
+      {"async Move, Halts from a second apartment", unlessBusy(std::to_string(haltOther.count))},
+      {"async, second apartment: Halt to motor off: median us", unlessBusy(Us(haltOther.median))},
+      {"async, second apartment: Halt to motor off: p99 us", unlessBusy(Us(haltOther.p99))},
+      {"async, second apartment: Halt to motor off: worst us", unlessBusy(Us(haltOther.worst))},
       {"IsMoving read, late-bound: us/call (n=" + std::to_string(calls.propertyReads) + ")",
        unlessBusy(Us(calls.propertyReadUs))},
       {"Link connect, late-bound: us/call (n=" + std::to_string(calls.linkConnects) + ")",
@@ -84,7 +98,7 @@ void Report(const BenchResults& results, const std::filesystem::path& folder) {
   const std::vector<Row> rows = Rows(results);
   std::ofstream summary = OpenForWriting(folder / "summary.tsv");
   for (const auto& [label, value] : rows) {
-    std::printf("%-52s %10s\n", label.c_str(), value.c_str());
+    std::printf("%-56s %10s\n", label.c_str(), value.c_str());
     summary << label << '\t' << value << '\n';
   }
   std::ofstream moves = OpenForWriting(folder / "moves.dat");

@@ -15,6 +15,8 @@ struct BenchResults {
   int clientRuns = 0;
   int clientRelented = 0;
   std::vector<double> haltLatenciesUs;
+  std::vector<double> asynchronousHaltOwnThreadUs;
+  std::vector<double> asynchronousHaltOtherApartmentUs;
   CallCosts callCosts;
   double logLineCostUs = 0;
 };

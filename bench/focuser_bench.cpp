@@ -30,6 +30,8 @@ namespace client = pextor::client;
 
 constexpr unsigned kSeed = 20240611;
 constexpr std::int32_t kHaltedMoveMs = 2000;
+// Asynchronous moves are halted once each: per halted synchronous move, this many of each kind.
+constexpr int kAsynchronousHaltsPerCaller = 20;
 constexpr int kPropertyReads = 20000;
 constexpr int kLinkConnects = 500;
 constexpr int kLoggedCalls = 1000;
@@ -69,6 +71,10 @@ void Run(const std::filesystem::path& folder, int moves, int haltedMoves, bool b
   std::fflush(stdout);
   results.moves = MeasureMoves(focuser, controller, log, MovePlan(moves, kSeed));
   results.haltLatenciesUs = MeasureHaltLatency(focuser, log, haltedMoves, kHaltedMoveMs, kSeed);
+  const AsynchronousHaltLatencies asynchronous = MeasureAsynchronousHaltLatency(
+      focuser, log, kAsynchronousHaltsPerCaller * haltedMoves, kHaltedMoveMs, kSeed);
+  results.asynchronousHaltOwnThreadUs = asynchronous.ownThreadUs;
+  results.asynchronousHaltOtherApartmentUs = asynchronous.otherApartmentUs;
   results.callCosts = MeasureCallCosts(focuser, kPropertyReads, kLinkConnects);
   results.logLineCostUs = LogLineCostUs(controller, log, kLoggedCalls);
   focuser.Put(link, client::BoolArgument(false));

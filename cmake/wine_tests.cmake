@@ -70,6 +70,7 @@ endfunction()
 
 # pextor_wine_cases(FILE <case file> AREA <test name prefix> PREFIX <Wine prefix>
 #                   LOCK <resource lock> FIXTURE <fixture> TIMEOUT <seconds>
+#                   [SHARDS <n> [STAGE_TARGET <target>]]
 #                   [ENVIRONMENT VAR=value...] [LABELS label...])
 # One test <AREA>.<name> for each name of each case of the file (format:
 # tests/support/wine_case.sh), run by tests/support/wine_case.sh from this folder's build
@@ -80,20 +81,63 @@ endfunction()
 # desktop ("desktop", "robot") is labelled desktop, which the quick presets leave out. The cases'
 # sessions keep the prefix's Wine server from one case to the next (PEXTOR_KEEP_SERVER,
 # tests/support/wine-run.sh); the test <AREA>.stop_wine_server ends it after the last one.
+#
+# The cases of one prefix run one after the other (the lock), so a long area is split into
+# SHARDS prefixes that run side by side: the cases are dealt to them in turn, or to the one
+# a case names ("shard K"); each shard has its own prefix (PREFIX, then PREFIX-2...), lock,
+# build folder (this one, then shard2...) and its own run of the fixture cases and of
+# stop_wine_server, named <AREA>.<name>.shard<K> from the second shard on (the other cases
+# keep their names). With STAGE_TARGET,
+# the target that fills the folder PEXTOR_STAGE names, each later shard gets a copy of that
+# folder (<folder>-shard<K>): for cases that change the files in it.
 function(pextor_wine_cases)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "FILE;AREA;PREFIX;LOCK;FIXTURE;TIMEOUT"
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "FILE;AREA;PREFIX;LOCK;FIXTURE;TIMEOUT;SHARDS;STAGE_TARGET"
                         "ENVIRONMENT;LABELS")
   get_filename_component(case_file ${arg_FILE} ABSOLUTE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${case_file})
-  file(STRINGS ${case_file} directives REGEX "^ *(case|timeout|fixture|bits|flaky|desktop|robot)( |$)")
-  set(server_fixture pextor_wine_server_${arg_AREA})
-  set(environment PEXTOR_WINE=${PEXTOR_WINE_LOADER} PEXTOR_BITS=${PEXTOR_BITS}
-                  PEXTOR_PREFIX=${arg_PREFIX} PEXTOR_VERSION=${PROJECT_VERSION}
-                  PEXTOR_KEEP_SERVER=1 PEXTOR_CASE_AREA=${arg_AREA}
-                  PEXTOR_RETRY_LOG=${CMAKE_BINARY_DIR}/retries.log ${arg_ENVIRONMENT})
+  file(STRINGS ${case_file} directives
+       REGEX "^ *(case|timeout|fixture|bits|flaky|desktop|robot|shard)( |$)")
+  if(NOT arg_SHARDS)
+    set(arg_SHARDS 1)
+  endif()
+  # Each shard's prefix, lock, fixtures, folder, environment and test name suffix.
+  foreach(k RANGE 1 ${arg_SHARDS})
+    if(k EQUAL 1)
+      set(suffix_${k} "")
+      set(prefix_${k} ${arg_PREFIX})
+      set(lock_${k} ${arg_LOCK})
+      set(fixture_${k} ${arg_FIXTURE})
+      set(server_fixture_${k} pextor_wine_server_${arg_AREA})
+      set(folder_${k} ${CMAKE_CURRENT_BINARY_DIR})
+    else()
+      set(suffix_${k} .shard${k})
+      set(prefix_${k} ${arg_PREFIX}-${k})
+      set(lock_${k} ${arg_LOCK}_${k})
+      set(fixture_${k} ${arg_FIXTURE}_${k})
+      set(server_fixture_${k} pextor_wine_server_${arg_AREA}_${k})
+      set(folder_${k} ${CMAKE_CURRENT_BINARY_DIR}/shard${k})
+      file(MAKE_DIRECTORY ${folder_${k}})
+    endif()
+    set(environment_${k} PEXTOR_WINE=${PEXTOR_WINE_LOADER} PEXTOR_BITS=${PEXTOR_BITS}
+                         PEXTOR_PREFIX=${prefix_${k}} PEXTOR_VERSION=${PROJECT_VERSION}
+                         PEXTOR_KEEP_SERVER=1 PEXTOR_CASE_AREA=${arg_AREA}
+                         PEXTOR_RETRY_LOG=${CMAKE_BINARY_DIR}/retries.log)
+    foreach(setting IN LISTS arg_ENVIRONMENT)
+      if(k GREATER 1 AND arg_STAGE_TARGET AND setting MATCHES "^PEXTOR_STAGE=(.*)$")
+        set(stage ${CMAKE_MATCH_1})
+        set(setting PEXTOR_STAGE=${stage}-shard${k})
+        add_custom_target(${arg_STAGE_TARGET}_shard${k} ALL
+          COMMAND ${CMAKE_COMMAND} -E copy_directory ${stage} ${stage}-shard${k}
+          COMMENT "Copying ${stage} for shard ${k} of the ${arg_AREA} cases")
+        add_dependencies(${arg_STAGE_TARGET}_shard${k} ${arg_STAGE_TARGET})
+      endif()
+      list(APPEND environment_${k} ${setting})
+    endforeach()
+  endforeach()
   set(default_timeout ${arg_TIMEOUT})
   set(names "")
   set(count 0)
+  set(next_shard 1)
   # One pass over the directives; a case is registered when the next one starts (or at the end).
   list(APPEND directives "case")
   foreach(line IN LISTS directives)
@@ -101,19 +145,37 @@ function(pextor_wine_cases)
     if(line MATCHES "^case( (.*))?$")
       foreach(name IN LISTS names)
         if(bits STREQUAL "" OR bits EQUAL PEXTOR_BITS)
-          add_test(NAME ${arg_AREA}.${name}
-                   COMMAND bash ${PEXTOR_TEST_SUPPORT}/wine_case.sh ${case_file} ${name}
-                   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-          set(labels ${arg_LABELS} ${flaky} ${desktop})
-          set(required ${server_fixture})
-          if(fixture_role STREQUAL FIXTURES_REQUIRED)
-            list(APPEND required ${arg_FIXTURE})
+          # A fixture case runs in every shard; any other in its own or the next in turn.
+          if(NOT fixture_role STREQUAL FIXTURES_REQUIRED)
+            set(shards_of_case "")
+            foreach(k RANGE 1 ${arg_SHARDS})
+              list(APPEND shards_of_case ${k})
+            endforeach()
+          elseif(NOT shard STREQUAL "")
+            set(shards_of_case ${shard})
           else()
-            set_tests_properties(${arg_AREA}.${name} PROPERTIES ${fixture_role} ${arg_FIXTURE})
+            set(shards_of_case ${next_shard})
+            math(EXPR next_shard "${next_shard} % ${arg_SHARDS} + 1")
           endif()
-          set_tests_properties(${arg_AREA}.${name} PROPERTIES
-            ENVIRONMENT "${environment}" RESOURCE_LOCK ${arg_LOCK} TIMEOUT ${timeout}
-            FIXTURES_REQUIRED "${required}" SKIP_RETURN_CODE 77 LABELS "${labels}")
+          foreach(k IN LISTS shards_of_case)
+            set(test ${arg_AREA}.${name})
+            if(NOT fixture_role STREQUAL FIXTURES_REQUIRED)
+              set(test ${test}${suffix_${k}})
+            endif()
+            add_test(NAME ${test}
+                     COMMAND bash ${PEXTOR_TEST_SUPPORT}/wine_case.sh ${case_file} ${name}
+                     WORKING_DIRECTORY ${folder_${k}})
+            set(labels ${arg_LABELS} ${flaky} ${desktop})
+            set(required ${server_fixture_${k}})
+            if(fixture_role STREQUAL FIXTURES_REQUIRED)
+              list(APPEND required ${fixture_${k}})
+            else()
+              set_tests_properties(${test} PROPERTIES ${fixture_role} ${fixture_${k}})
+            endif()
+            set_tests_properties(${test} PROPERTIES
+              ENVIRONMENT "${environment_${k}}" RESOURCE_LOCK ${lock_${k}} TIMEOUT ${timeout}
+              FIXTURES_REQUIRED "${required}" SKIP_RETURN_CODE 77 LABELS "${labels}")
+          endforeach()
           math(EXPR count "${count} + 1")
         endif()
       endforeach()
@@ -123,6 +185,7 @@ function(pextor_wine_cases)
       set(bits "")
       set(flaky "")
       set(desktop "")
+      set(shard "")
     elseif(line MATCHES "^timeout ([0-9]+)$")
       set(timeout ${CMAKE_MATCH_1})
       if(names STREQUAL "")
@@ -134,6 +197,11 @@ function(pextor_wine_cases)
       set(fixture_role FIXTURES_CLEANUP)
     elseif(line MATCHES "^bits (32|64)$")
       set(bits ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^shard ([0-9]+)$" AND NOT names STREQUAL "")
+      set(shard ${CMAKE_MATCH_1})
+      if(shard LESS 1 OR shard GREATER arg_SHARDS)
+        message(FATAL_ERROR "${case_file}: '${line}': the file's cases have ${arg_SHARDS} shards")
+      endif()
     elseif(line MATCHES "^flaky ")
       set(flaky flaky)
     elseif(line MATCHES "^(desktop|robot)( |$)")
@@ -145,8 +213,10 @@ function(pextor_wine_cases)
   if(count EQUAL 0)
     message(FATAL_ERROR "${case_file}: no case for this build")
   endif()
-  add_test(NAME ${arg_AREA}.stop_wine_server
-           COMMAND bash ${PEXTOR_TEST_SUPPORT}/wine-server-stop.sh ${arg_PREFIX})
-  set_tests_properties(${arg_AREA}.stop_wine_server PROPERTIES
-    FIXTURES_CLEANUP ${server_fixture} RESOURCE_LOCK ${arg_LOCK} LABELS "${arg_LABELS}")
+  foreach(k RANGE 1 ${arg_SHARDS})
+    set(test ${arg_AREA}.stop_wine_server${suffix_${k}})
+    add_test(NAME ${test} COMMAND bash ${PEXTOR_TEST_SUPPORT}/wine-server-stop.sh ${prefix_${k}})
+    set_tests_properties(${test} PROPERTIES
+      FIXTURES_CLEANUP ${server_fixture_${k}} RESOURCE_LOCK ${lock_${k}} LABELS "${arg_LABELS}")
+  endforeach()
 endfunction()

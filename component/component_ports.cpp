@@ -3,6 +3,7 @@
 #include "component_identity.h"
 #include "module.h"
 #include "platform/logged_controller.h"
+#include "platform/windows/controller_claim_win32.h"
 #include "process_controller.h"
 #include "process_log.h"
 #include "setup/win32/setup_dialog_runner.h"
@@ -25,8 +26,10 @@ std::unique_ptr<ProfileStore> ComponentPorts::CreateProfileStore() {
 std::unique_ptr<Controller> ComponentPorts::CreateController() {
   return std::make_unique<LoggedController>(
       ShareProcessController([this] { return windows_.CreateController(); }),
-      ProcessDiagnosticLog());
+      ProcessDiagnosticLogOfController());
 }
+
+ControllerClaim& ComponentPorts::ProcessControllerClaim() { return win::ProcessControllerClaim(); }
 
 SetupDialogResult ComponentSetupDialog::ShowSetupDialog(std::string_view driverId) {
   return RunSetupDialog(ModuleHandle(), ComponentIdentity(), profiles_, driverId);

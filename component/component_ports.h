@@ -17,6 +17,7 @@ class ComponentPorts final : public DriverPorts {
   std::unique_ptr<DriverUtil> CreateDriverUtil() override;
   std::unique_ptr<ProfileStore> CreateProfileStore() override;
   std::unique_ptr<Controller> CreateController() override;
+  ControllerClaim& ProcessControllerClaim() override;
 
  private:
   WindowsPorts windows_;

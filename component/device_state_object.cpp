@@ -1,5 +1,6 @@
 #include "device_state_object.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,13 @@ win::UniqueVariant BooleanVariant(Bool16 value) {
   return made;
 }
 
+win::UniqueVariant LongVariant(std::int32_t value) {
+  win::UniqueVariant made;
+  (&made)->lVal = value;
+  (&made)->vt = VT_I4;
+  return made;
+}
+
 win::UniqueVariant DateVariant(DATE value) {
   win::UniqueVariant made;
   (&made)->date = value;
@@ -51,19 +59,37 @@ win::UniqueVariant DateVariant(DATE value) {
 std::shared_ptr<const EnumeratedItems> ItemsOf(const Focuser::State& state) {
   std::vector<ComPtr<IDispatch>> items;
   items.push_back(StateValueObject::Make("IsMoving", BooleanVariant(state.IsMoving)));
+  if (state.Position) {
+    items.push_back(StateValueObject::Make("Position", LongVariant(*state.Position)));
+  }
   items.push_back(
-      StateValueObject::Make("TimeStamp", DateVariant(AutomationDateOf(state.TimeStamp))));
+      StateValueObject::Make("TimeStamp", DateVariant(LocalAutomationDateOf(state.TimeStamp))));
   return std::make_shared<const EnumeratedStateValues>(std::move(items));
 }
 
 }  // namespace
 
-DATE AutomationDateOf(std::chrono::system_clock::time_point moment) noexcept {
-  constexpr double kDaysFrom1899To1970 = 25569.0;
+DATE LocalAutomationDateOf(std::chrono::system_clock::time_point moment) noexcept {
+  constexpr std::int64_t kMsFrom1601To1970 = 11644473600000;
+  constexpr double kDaysFrom1601To1899 = 109205.0;  // to 30 December 1899, the date's zero
   constexpr double kMillisecondsADay = 86400000.0;
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
-  return kDaysFrom1899To1970 + static_cast<double>(ms) / kMillisecondsADay;
+  const std::int64_t utcMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count() +
+      kMsFrom1601To1970;
+  const auto utcTicks = static_cast<std::uint64_t>(utcMs) * 10000;  // 100 ns since 1601
+  const FILETIME utc{static_cast<DWORD>(utcTicks), static_cast<DWORD>(utcTicks >> 32)};
+  SYSTEMTIME utcParts{};
+  SYSTEMTIME localParts{};
+  FILETIME local{};
+  // The zone's rules for that moment (its daylight saving time included); the moment as it
+  // was when a conversion fails.
+  std::uint64_t localTicks = utcTicks;
+  if (::FileTimeToSystemTime(&utc, &utcParts) &&
+      ::SystemTimeToTzSpecificLocalTime(nullptr, &utcParts, &localParts) &&
+      ::SystemTimeToFileTime(&localParts, &local)) {
+    localTicks = (std::uint64_t{local.dwHighDateTime} << 32) | local.dwLowDateTime;
+  }
+  return static_cast<double>(localTicks / 10000) / kMillisecondsADay - kDaysFrom1601To1899;
 }
 
 DeviceStateObject::DeviceStateObject(const Focuser::State& state)

@@ -13,8 +13,8 @@
 namespace pextor::component {
 
 // The COM face of a Focuser::State: the collection _StateValueCollection (Count, Item,
-// _NewEnum) of _StateValue items "IsMoving" (VT_BOOL) and "TimeStamp" (VT_DATE, UTC), as
-// version-4 clients read DeviceState. Adapter only.
+// _NewEnum) of _StateValue items "IsMoving" (VT_BOOL), "Position" (VT_I4, an absolute focuser's
+// only) and "TimeStamp" (VT_DATE, UTC), as version-4 clients read DeviceState. Adapter only.
 class DeviceStateObject final : public DualObject<_StateValueCollection> {
  public:
   // Throws ErrorRecord or std::bad_alloc.
@@ -34,7 +34,8 @@ class DeviceStateObject final : public DualObject<_StateValueCollection> {
 };
 
 // An automation date (days since 30 December 1899, the fraction the time of day) of a
-// moment, in UTC, to the millisecond.
-DATE AutomationDateOf(std::chrono::system_clock::time_point moment) noexcept;
+// moment, in the computer's local time, to the millisecond. A date carries no zone, and the
+// platform's clients read one as local time.
+DATE LocalAutomationDateOf(std::chrono::system_clock::time_point moment) noexcept;
 
 }  // namespace pextor::component

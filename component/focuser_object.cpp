@@ -19,8 +19,10 @@ namespace dt = diagnostics;
 
 namespace {
 
-// Holds a reference on the object while a member hands control to a message loop, during
-// which a re-entrant call could release the client's last reference.
+// Holds a reference on the object for a whole call: a member that calls the controller
+// library or waits serving messages may see a re-entered call release the client's last
+// reference (a library that serves messages inside a call, a Move's wait), and the object
+// must outlive the call that runs in it.
 class KeepAlive {
  public:
   explicit KeepAlive(IUnknown& object) noexcept : object_(object) { object_.AddRef(); }
@@ -32,16 +34,17 @@ class KeepAlive {
   IUnknown& object_;
 };
 
-// How the log shows arguments and results: numbers (a Boolean is its 16-bit value, -1 or
-// 0) in decimal, texts in quotes.
-std::string Shown(SHORT n) { return dt::Shown(n); }
+// How the log shows arguments and results: a VARIANT_BOOL (the only 16-bit type of the
+// members but InterfaceVersion's, which shows its own) as True or False, numbers in
+// decimal, texts in quotes.
+std::string Shown(VARIANT_BOOL b) { return dt::ShownBoolean(b); }
 std::string Shown(LONG n) { return dt::Shown(n); }
 std::string Shown(DOUBLE x) { return dt::Shown(x); }
 std::string Shown(BSTR text) { return dt::Quoted(TextOfBstr(text)); }
 std::string Shown(IDispatch*) { return "(collection)"; }
 
 std::string ShownState(const Focuser::State& state) {
-  return "IsMoving=" + dt::Shown(state.IsMoving);
+  return "IsMoving=" + dt::ShownBoolean(state.IsMoving);
 }
 
 }  // namespace
@@ -61,6 +64,7 @@ HRESULT FocuserObject::Create(REFIID iid, void** object) noexcept {
 template <typename Body, typename Show, typename... Args>
 HRESULT FocuserObject::Call(REFIID iid, std::string_view member, Body&& body, Show&& show,
                             const Args&... args) noexcept {
+  const KeepAlive self(*static_cast<_FocuserV4*>(this));
   if (!calls_.Decide()) return HResultOf(iid, body);
   const auto start = std::chrono::steady_clock::now();
   std::optional<ErrorRecord> failure;
@@ -176,13 +180,11 @@ STDMETHODIMP FocuserObject::Halt() {
 }
 
 STDMETHODIMP FocuserObject::Move(LONG Position) {
-  const KeepAlive self(*static_cast<_FocuserV4*>(this));
   return Run(
       IID__Focuser, "Method Move", [&] { focuser_.Move(Position); }, Position);
 }
 
 STDMETHODIMP FocuserObject::SetupDialog() {
-  const KeepAlive self(*static_cast<_FocuserV4*>(this));
   return Run(IID__Focuser, "Method SetupDialog", [&] { focuser_.SetupDialog(); });
 }
 
@@ -210,8 +212,13 @@ STDMETHODIMP FocuserObject::get_DriverVersion(BSTR* pVal) {
                [&] { return AllocBstr(focuser_.DriverVersion()).release(); });
 }
 
+// A number, where every other 16-bit result is a Boolean.
 STDMETHODIMP FocuserObject::get_InterfaceVersion(SHORT* pVal) {
-  return GetV3(pVal, "Property Get InterfaceVersion", [&] { return focuser_.InterfaceVersion(); });
+  if (pVal == nullptr) return PlainFailure(E_POINTER);
+  *pVal = 0;
+  return Call(
+      IID__FocuserV3, "Property Get InterfaceVersion", [&] { *pVal = focuser_.InterfaceVersion(); },
+      [&] { return dt::Shown(*pVal); });
 }
 
 STDMETHODIMP FocuserObject::get_Name(BSTR* pVal) {

@@ -66,7 +66,9 @@ class FocuserObject final : public DualObject<_FocuserV4> {
   FocuserObject();
   ~FocuserObject() override = default;
 
-  // The one wrapper of every member: body inside HResultOf, its failure raised for iid, and
+  // The one wrapper of every member: the object kept alive for the whole call (a last
+  // Release re-entered during it frees nothing under it), body inside HResultOf, its failure
+  // raised for iid, and
   // while the diagnostic log is on the call's line: member, the arguments args, the result
   // as shown() gives it, the time.
   template <typename Body, typename Show, typename... Args>
@@ -87,6 +89,8 @@ class FocuserObject final : public DualObject<_FocuserV4> {
   template <typename Body, typename... Args>
   HRESULT Run(REFIID iid, std::string_view member, Body&& body, const Args&... args) noexcept;
 
+  // First, so gone last: the process's last object waits for a move still running.
+  FocuserCount count_;
   // Before focuser_, which keeps a reference to the dialog; the dialog stores through ports_.
   ComponentPorts ports_;
   ComponentSetupDialog setupDialog_{ports_};

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,8 @@ namespace pextor::component {
 // from the "DiagnosticLog" option, and each call while on gets one line.
 class InterfaceCallLog {
  public:
-  // Writes to the process's log. Throws std::bad_alloc.
+  // Writes to the process's log, and decides at once (so that with the log on its thread
+  // starts with the object). Throws std::bad_alloc.
   InterfaceCallLog();
 
   // Reads the option, cheaply and without waiting for the profile's mutex (its text through
@@ -37,7 +39,7 @@ class InterfaceCallLog {
   ULONGLONG decidedAt_ = 0;
   bool on_ = false;
   std::string decimalSeparator_;  // the user's, as the object found it
-  DiagnosticLog& log_;
+  std::shared_ptr<DiagnosticLog> log_;
 };
 
 }  // namespace pextor::component

@@ -14,6 +14,17 @@ namespace pextor::component {
 namespace {
 HMODULE g_module = nullptr;
 std::atomic<long> g_locks{0};
+std::atomic<long> g_focusers{0};
+
+// The process's last reference to the driver is going: let a running move end first.
+void WaitForTheRunningMove() noexcept {
+  try {
+    pextor::MotorGate::OfProcess().WaitForRunAtLastRelease();
+  } catch (...) {
+    // The wait itself failed: the stop still ends the move on its own thread, unless the
+    // program ends first (the user guide says so).
+  }
+}
 }  // namespace
 
 HMODULE ModuleHandle() noexcept { return g_module; }
@@ -34,6 +45,11 @@ std::filesystem::path ModulePath() {
 
 void LockModule() noexcept { ++g_locks; }
 void UnlockModule() noexcept { --g_locks; }
+
+FocuserCount::FocuserCount() noexcept { ++g_focusers; }
+FocuserCount::~FocuserCount() {
+  if (--g_focusers == 0) WaitForTheRunningMove();
+}
 
 }  // namespace pextor::component
 
@@ -67,10 +83,19 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     __gnu_cxx::__freeres();
 #endif
   }
+  // At process exit the other threads were ended wherever they stood, the log's writer and
+  // the motor's stop among them: what the log still holds is written, and a motor left
+  // running is said, with nothing that waits or allocates.
+  if (reason == DLL_PROCESS_DETACH && reserved != nullptr) pc::EndProcessDiagnosticLogAtExit();
   return TRUE;
 }
 
-STDAPI DllCanUnloadNow() { return pc::g_locks == 0 ? S_OK : S_FALSE; }
+// Asked by COM (CoFreeUnusedLibraries, and under Wine CoUninitialize) outside the loader lock,
+// so a move still running with no object left may be waited for here.
+STDAPI DllCanUnloadNow() {
+  if (pc::g_focusers == 0) pc::WaitForTheRunningMove();
+  return pc::g_locks == 0 ? S_OK : S_FALSE;
+}
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
   if (object == nullptr) return E_POINTER;

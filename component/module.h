@@ -23,4 +23,16 @@ class ModuleLock {
   ModuleLock& operator=(const ModuleLock&) = delete;
 };
 
+// Counts the Focuser objects of the process while it lives: a member of each. The last one to
+// go waits, serving messages, for an asynchronous move still running (MotorGate::
+// WaitForRunAtLastRelease), so that a program's last Move runs to its end and the motor is
+// off before the program can end; DllCanUnloadNow does the same when no object is left.
+class FocuserCount {
+ public:
+  FocuserCount() noexcept;
+  ~FocuserCount();
+  FocuserCount(const FocuserCount&) = delete;
+  FocuserCount& operator=(const FocuserCount&) = delete;
+};
+
 }  // namespace pextor::component

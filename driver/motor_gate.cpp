@@ -107,6 +107,14 @@ void MotorGate::Forget() noexcept {
   delete previous;
 }
 
+bool MotorGate::WaitForRunAtLastRelease() {
+  const std::shared_ptr<MotorRun> run = Running();
+  if (!run || !run->Planned().asynchronous || !run->Moving()) return false;
+  run->Remark("a move is still running at the last release: waiting for its stop");
+  run->WaitEnded();
+  return true;
+}
+
 MotorGate& MotorGate::OfProcess() noexcept { return processGate.gate; }
 
 MotorGate::~MotorGate() { Forget(); }

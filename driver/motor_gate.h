@@ -74,6 +74,13 @@ class MotorGate {
   // Lets go of the last run, for the component's unload (memory only).
   void Forget() noexcept;
 
+  // The last reference to the driver in the process is going (its last object released, or
+  // the component asked whether it may unload with none left): an asynchronous run still in
+  // progress is waited for, serving messages, so that a program's last Move runs to its end
+  // and the motor is off before the program can end. Remarked for the log first. True when
+  // it waited; raises the wait's failure.
+  bool WaitForRunAtLastRelease();
+
   // One call at a time may wait for an asynchronous run to end before its Move: true when
   // this call may, false when another is already waiting (its Move is then refused).
   bool ClaimWaiting() noexcept { return !waiting_.exchange(true, std::memory_order_acq_rel); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "driver/position_run.h"
 #include "driver/switch_off.h"
 
 namespace pextor {
@@ -62,10 +63,18 @@ std::shared_ptr<MotorRun> MotorRun::Start(std::shared_ptr<Controller> controller
 }
 
 std::chrono::microseconds MotorRun::RunSoFar() const noexcept {
-  const std::int64_t ran = ranUs_.load(std::memory_order_acquire);
-  if (ran >= 0) return std::chrono::microseconds(ran);
-  if (!armed_.load(std::memory_order_acquire)) return std::chrono::microseconds(0);
-  return stop_->SinceArmed();
+  const std::int64_t off = offUs_.load(std::memory_order_acquire);
+  std::int64_t ran = ranUs_.load(std::memory_order_acquire);
+  if (ran < 0) ran = armed_.load(std::memory_order_acquire) ? stop_->SinceArmed().count() : 0;
+  return std::chrono::microseconds(off >= 0 && off < ran ? off : ran);
+}
+
+void MotorRun::MotorSwitchedOff() noexcept {
+  if (ending_.load(std::memory_order_acquire)) return;
+  std::int64_t none = -1;
+  offUs_.compare_exchange_strong(
+      none, armed_.load(std::memory_order_seq_cst) ? stop_->SinceArmed().count() : 0,
+      std::memory_order_acq_rel);
 }
 
 void MotorRun::NoteRunUntilNow() noexcept {
@@ -161,6 +170,8 @@ void MotorRun::WaitEnded() { ended_->WaitServingMessages(); }
 
 void MotorRun::LetGo() noexcept {
   if (holders_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  // The estimate is stored before anyone can see the run ended and read it.
+  if (plan_.tracked) plan_.tracked->Ended(RunSoFar());
   gate_.Ended();
   pass_.Leave();
   ended_->Set();

@@ -5,12 +5,17 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "driver/motor_gate.h"
 #include "platform/controller.h"
 #include "platform/driver_util.h"
 
 namespace pextor {
+
+namespace position {
+class PositionRun;
+}
 
 // One run of the motor, the process's: from the direction command to its end. It holds what
 // its end needs (the controller handle, the gate's pass, the LED choice, its stop), so it
@@ -32,6 +37,10 @@ class MotorRun : public std::enable_shared_from_this<MotorRun> {
     bool forward;  // the direction command: FocuserForward, else FocuserReverse
     bool ledSignals;
     bool asynchronous;
+    std::uint64_t starter = 0;  // the object that started it (Focuser's id)
+    // An absolute Move's: told the run made when the run has ended, before it is seen ended
+    // (IsMoving False); null for a relative Move.
+    std::shared_ptr<position::PositionRun> tracked;
   };
   enum class Ending { Halt, Disconnect };
 
@@ -50,7 +59,12 @@ class MotorRun : public std::enable_shared_from_this<MotorRun> {
   // The run of the motor made so far: since the stop was armed right after the direction
   // command; the planned duration once the stop has switched it off; up to the motor-off of
   // the Halt, disconnect or failure that ended it.
+  // A Halt or disconnect that switched the motor off under a synchronous run (which still
+  // waits for its deadline) stops its RunSoFar at that motor-off.
   std::chrono::microseconds RunSoFar() const noexcept;
+  // The motor was just switched off by a Halt or disconnect that did not end the run (a
+  // synchronous one's): its run so far is what it made. Nothing once it has begun to end.
+  void MotorSwitchedOff() noexcept;
 
   // A synchronous run's Move: blocks, serving the thread's messages, until the stop has
   // switched the motor off, then LED red when it signals, and the run is over. When the wait
@@ -70,6 +84,9 @@ class MotorRun : public std::enable_shared_from_this<MotorRun> {
   // Blocks, serving the thread's messages, until the run has ended (a Move that waits for
   // an asynchronous run, the last release of the component).
   void WaitEnded();
+
+  // A remark on the run for the log, through its controller.
+  void Remark(std::string_view remark) noexcept { controller_->Remark(remark); }
 
  private:
   MotorRun(std::shared_ptr<Controller> controller, MotorGate& gate, MotorGate::Pass pass,
@@ -102,6 +119,8 @@ class MotorRun : public std::enable_shared_from_this<MotorRun> {
   std::atomic<int> holders_;
   // Microseconds of run, once it is known (-1 while the motor runs).
   std::atomic<std::int64_t> ranUs_{-1};
+  // Microseconds of run when a Halt or disconnect switched the motor off under it (-1: none).
+  std::atomic<std::int64_t> offUs_{-1};
 };
 
 }  // namespace pextor

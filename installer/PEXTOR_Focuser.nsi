@@ -93,6 +93,9 @@ Var Folders
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+; The diagnostic logs are the user's files, written to Documents by the programs that used the
+; driver: uninstalling leaves them, and the page says where they are.
+!define MUI_UNTEXT_CONFIRM_SUBTITLE "The diagnostic logs in Documents\ASCOM\Logs <date> are kept."
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
@@ -418,6 +421,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${FOLDER}\${ALPACA_LINK}"
   Delete "$SMPROGRAMS\${FOLDER}\${ALPACA32_LINK}"
   RMDir "$SMPROGRAMS\${FOLDER}"
+  DetailPrint "Kept: the diagnostic logs in Documents\ASCOM\Logs <date>."
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

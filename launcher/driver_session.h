@@ -38,6 +38,10 @@ class DriverSession {
   virtual void SetupDialog() = 0;
   virtual void Link(bool connect) = 0;
   virtual void Move(std::int32_t steps) = 0;
+  virtual bool IsMoving() = 0;
+  virtual void Halt() = 0;
+  // Lets milliseconds pass while this program's window is served (between two IsMoving).
+  virtual void Pause(int milliseconds) = 0;
   // Whether the last SetupDialog's dialog was closed with OK, also when the call failed
   // after that; false when it was cancelled or never shown.
   virtual bool SetupClosedWithOk() const = 0;

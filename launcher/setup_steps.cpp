@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "launcher/options.h"
 #include "launcher/troubleshooting.h"
+#include "settings/options.h"
 
 namespace pextor::launcher {
 namespace {
@@ -35,6 +37,41 @@ bool Step(const Say& say, const std::string& failed, Call&& call) {
 
 // A runtime error of the driver reaches a client as 0x800A0000 plus its number.
 constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x800A000Du);
+
+// E_FAIL: the driver said nothing wrong, but the motor did not stop.
+constexpr std::int32_t kStillMoving = static_cast<std::int32_t>(0x80004005u);
+
+// Reads IsMoving until it is False; Halt, and a failure, when the motor still runs long
+// after the move's own time.
+void WaitUntilStopped(DriverSession& driver) {
+  int waited = 0;
+  while (driver.IsMoving()) {
+    if (waited > kTestMoveSteps + kStillMovingLimitMs) {
+      driver.Halt();
+      throw DriverCallError(kStillMoving, "IsMoving still read True " + std::to_string(waited) +
+                                              " ms after a move of " +
+                                              std::to_string(kTestMoveSteps) +
+                                              " ms; the test sent Halt");
+    }
+    driver.Pause(kMovingPollMs);
+    waited += kMovingPollMs;
+  }
+}
+
+// The test's moves under "LongestMove": none when they run; else what to change, said.
+bool LongestMoveAllowsTheTest(const DriverOptions& options, const Say& say) {
+  const settings::OptionRow& row = settings::OptionNamed(settings::OptionLongestMove);
+  if (options.Unusable(row.name)) {
+    say("Change Longest move below to 200 or more, or clear it, to run the test.");
+    return false;
+  }
+  const std::int32_t longest = options.Of(row.name);
+  if (longest == 0 || longest >= kTestMoveSteps) return true;
+  say("Longest move is " + std::to_string(longest) + " ms, shorter than the test's moves of " +
+      std::to_string(kTestMoveSteps) + " ms.");
+  say("Raise Longest move below to 200 or more, or clear it, to run the test.");
+  return false;
+}
 
 std::string LibraryLine(const LoadedLibrary& library) {
   if (library.simulated) {
@@ -82,7 +119,11 @@ bool OpenSetup(DriverSession& driver, const Say& say) {
   return true;
 }
 
-bool RunMotorTest(DriverSession& driver, const Say& say) {
+bool RunMotorTest(DriverSession& driver, const DriverOptions& options, const Say& say) {
+  if (!LongestMoveAllowsTheTest(options, say)) {
+    say("The motor test stopped. The motor did not run.");
+    return false;
+  }
   say("Motor test: connecting to the controller...");
   const bool connected = Step(say, "Connecting failed", [&] { driver.Link(true); });
   // Connecting loads the library, if it is there; which one it is matters either way.
@@ -92,11 +133,20 @@ bool RunMotorTest(DriverSession& driver, const Say& say) {
     say("The motor test stopped. The motor did not run.");
     return false;
   }
+  if (options.On(settings::OptionAsynchronousMove)) {
+    say("Asynchronous Move is on: the test waits for each move to end.");
+  }
   say("Connected. Running the motor outward for 200 ms...");
-  bool moved = Step(say, "Moving outward failed", [&] { driver.Move(kTestMoveSteps); });
+  bool moved = Step(say, "Moving outward failed", [&] {
+    driver.Move(kTestMoveSteps);
+    WaitUntilStopped(driver);
+  });
   if (moved) {
     say("Done. Running the motor inward for 200 ms...");
-    moved = Step(say, "Moving inward failed", [&] { driver.Move(-kTestMoveSteps); });
+    moved = Step(say, "Moving inward failed", [&] {
+      driver.Move(-kTestMoveSteps);
+      WaitUntilStopped(driver);
+    });
   }
   if (moved) say("Done. Disconnecting...");
   const bool disconnected = Step(say, "Disconnecting failed", [&] { driver.Link(false); });

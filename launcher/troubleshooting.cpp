@@ -19,7 +19,7 @@ constexpr std::string_view kNotRegistered =
     "allow administrator rights.";
 
 // A runtime error of the driver reaches the client as 0x800A0000 plus its number.
-constexpr std::array<Row, 9> kTable = {{
+constexpr std::array<Row, 10> kTable = {{
     {0x800A000Du, kSettings},  // 13 Type mismatch
     {0x800A0006u, kSettings},  // 6 Overflow
     {0x800A017Cu, kSettings},  // 380 Invalid property value
@@ -38,6 +38,8 @@ constexpr std::array<Row, 9> kTable = {{
      "The library was found, but the controller did not answer: check its cable, its power "
      "and the maker's USB driver, then run the test again. With the simulator, "
      "PEXTOR_SIM_PRESENT=0 is set."},
+    {0x80040500u,  // a Move longer than "LongestMove" allows
+     "Raise Longest move below to 200 or more, or clear it, to run the test."},
     {0x80040154u, kNotRegistered},  // REGDB_E_CLASSNOTREG
     {0x800401F3u, kNotRegistered},  // CO_E_CLASSSTRING: the programmatic id is unknown
 }};

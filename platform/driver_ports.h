@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/controller.h"
+#include "platform/controller_claim.h"
 #include "platform/driver_util.h"
 #include "platform/profile_store.h"
 
@@ -13,6 +14,8 @@ class DriverPorts : public ProfileStoreFactory {
  public:
   virtual std::unique_ptr<DriverUtil> CreateDriverUtil() = 0;
   virtual std::unique_ptr<Controller> CreateController() = 0;
+  // The process's one claim on the controller, shared by its objects; never fails.
+  virtual ControllerClaim& ProcessControllerClaim() = 0;
 };
 
 }  // namespace pextor

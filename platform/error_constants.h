@@ -172,6 +172,42 @@ inline ErrorRecord SettingNotACheckBoxValue(std::string_view name) {
                        std::string(MsgSettingNotACheckBoxValue) + SettingDeleteRemedy(name));
 }
 
+// An option's stored value that its rule does not take (settings/options.h). stored is how
+// it is stored, shown ("\"yes\"", "the number 5"), or empty when it cannot be read, with why;
+// values is what it takes ("0 or 1"); countsAsOff for a switch, which is then off.
+inline constexpr std::string_view MsgOptionRemedy =
+    " Change it in the Options part of PEXTOR Focuser Setup.";
+inline ErrorRecord OptionUnusable(std::string_view name, std::string_view stored,
+                                  std::string_view why, std::string_view values, bool countsAsOff) {
+  std::string text =
+      std::string(MsgInvalidPropertyValue) + ": the option \"" + std::string(name) + "\"";
+  if (stored.empty()) {
+    text += " cannot be read (" + std::string(why) + ")";
+  } else {
+    text += " is stored as " + std::string(stored) + ", not as " + std::string(values);
+  }
+  text += countsAsOff ? ", so it counts as off." : ".";
+  return MakeError(ErrInvalidPropertyValue, text + std::string(MsgOptionRemedy));
+}
+
+// Another program has the controller open: memberText as for Refused; program as its version
+// block names it ("PEXTOR Focuser Setup"), or its file name.
+inline ErrorRecord ControllerClaimed(std::string_view memberText, std::string_view program,
+                                     unsigned long processId) {
+  return MakeError(ErrInvalidOperation, std::string(memberText) + " is refused: " +
+                                            std::string(program) + " (process " +
+                                            std::to_string(processId) +
+                                            ") is connected to the PEXTOR; disconnect it there "
+                                            "first.");
+}
+
+// A Move with Asynchronous Move on needs a connection: the ASCOM standard's not-connected
+// number, as a version-4 program expects it (the connect's own failure keeps ErrNotConnected).
+inline constexpr std::int32_t ErrMoveNotConnected = static_cast<std::int32_t>(0x80040407u);
+inline ErrorRecord MoveNotConnected() {
+  return MakeError(ErrMoveNotConnected, "Method Move " + std::string(MsgNotConnected));
+}
+
 // SetupDialog's closing LED step failed after OK had stored the settings: the user must
 // not be left wondering whether OK worked. The number stays the controller library's.
 inline constexpr std::string_view MsgSettingsStoredBut =

@@ -1,9 +1,30 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/error_record.h"
 
 namespace pextor {
+
+// A value as the store holds it, for the options: text, a number (a deployment tool's
+// REG_DWORD), absent, or unreadable with the reason.
+struct StoredValue {
+  enum class Kind { Absent, Text, Number, Unreadable };
+  Kind kind = Kind::Absent;
+  std::string text;          // Text: the stored text up to its first null; Unreadable: why
+  std::uint32_t number = 0;  // Number
+
+  static StoredValue Of(Kind kind, std::string text, std::uint32_t number = 0) {
+    StoredValue value;
+    value.kind = kind;
+    value.text = std::move(text);
+    value.number = number;
+    return value;
+  }
+};
 
 // The driver helper's profile store. Every operation reports failure as an ErrorRecord.
 class ProfileStore {
@@ -19,6 +40,21 @@ class ProfileStore {
                                   std::string_view subKey) = 0;
   virtual void ProfileWrite(std::string_view driverId, std::string_view name,
                             std::string_view value, std::string_view subKey) = 0;
+
+  // The value under name in the driver's own key, for an option: fails only for want of memory;
+  // a store that can read one value whole without waiting for another user of the profile
+  // does so (an option is read by members that must answer at once). This one is ProfileRead's.
+  virtual StoredValue ReadValue(std::string_view driverId, std::string_view name) {
+    try {
+      std::string text = ProfileRead(driverId, name, "");
+      if (text.empty()) return {};
+      return StoredValue::Of(StoredValue::Kind::Text, std::move(text));
+    } catch (const ErrorRecord& failure) {
+      return StoredValue::Of(StoredValue::Kind::Unreadable, failure.Description());
+    } catch (...) {
+      return StoredValue::Of(StoredValue::Kind::Unreadable, "the store failed");
+    }
+  }
 };
 
 // Makes profile stores: the Focuser's own, and the setup dialog's for each of its showings.

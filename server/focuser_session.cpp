@@ -1,5 +1,8 @@
 #include "server/focuser_session.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/error_constants.h"
 #include "platform/error_record.h"
 
@@ -40,11 +43,26 @@ FocuserSession::~FocuserSession() = default;
 void FocuserSession::Create() {
   AsClient([&] { focuser_ = std::make_unique<Focuser>(ports_, *dialog_); });
 }
-void FocuserSession::SetupDialog() { AsClient([&] { focuser_->SetupDialog(); }); }
+void FocuserSession::SetupDialog() {
+  AsClient([&] { focuser_->SetupDialog(); });
+}
 void FocuserSession::Link(bool connect) {
   AsClient([&] { focuser_->Link(ToBool16(connect)); });
 }
-void FocuserSession::Move(std::int32_t steps) { AsClient([&] { focuser_->Move(steps); }); }
+void FocuserSession::Move(std::int32_t steps) {
+  AsClient([&] { focuser_->Move(steps); });
+}
+bool FocuserSession::IsMoving() {
+  bool moving = false;
+  AsClient([&] { moving = focuser_->IsMoving() != 0; });
+  return moving;
+}
+void FocuserSession::Halt() {
+  AsClient([&] { focuser_->Halt(); });
+}
+void FocuserSession::Pause(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 std::optional<launcher::LoadedLibrary> FocuserSession::ControllerLibrary() const {
   return findLibrary_ ? findLibrary_() : std::nullopt;

@@ -22,6 +22,10 @@ class FocuserSession final : public launcher::DriverSession {
   void SetupDialog() override;
   void Link(bool connect) override;
   void Move(std::int32_t steps) override;
+  bool IsMoving() override;
+  void Halt() override;
+  // The test runs on a thread of its own, with no window to serve.
+  void Pause(int milliseconds) override;
   bool SetupClosedWithOk() const override { return false; }
   std::optional<launcher::LoadedLibrary> ControllerLibrary() const override;
   bool SettingsStored() const override { return true; }

@@ -16,11 +16,12 @@ MotorTest::~MotorTest() {
   thread_.join();
 }
 
-bool MotorTest::Start() {
+bool MotorTest::Start(launcher::DriverOptions options) {
   if (running_) return false;
   running_ = true;
   lines_.clear();
-  boost::asio::post(thread_, [executor = executor_, make = makeSession_, self = self_] {
+  boost::asio::post(thread_, [executor = executor_, make = makeSession_, self = self_,
+                              options = std::move(options)] {
     const auto say = [&](const std::string& line) {
       boost::asio::post(executor, [self, line] {
         if (*self != nullptr) (*self)->lines_.push_back(line);
@@ -28,7 +29,7 @@ bool MotorTest::Start() {
     };
     try {
       const std::unique_ptr<launcher::DriverSession> session = make();
-      if (launcher::CreateDriver(*session, say)) launcher::RunMotorTest(*session, say);
+      if (launcher::CreateDriver(*session, say)) launcher::RunMotorTest(*session, options, say);
     } catch (const std::exception& failure) {
       say(std::string("The motor test stopped: ") + failure.what());
     }

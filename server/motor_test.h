@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/driver_session.h"
+#include "launcher/options.h"
 
 namespace pextor::alpaca {
 
@@ -22,8 +23,9 @@ class MotorTest {
   MotorTest(const MotorTest&) = delete;
   MotorTest& operator=(const MotorTest&) = delete;
 
-  // False (and nothing started) while a test runs.
-  bool Start();
+  // False (and nothing started) while a test runs. options: as stored now, for the test's
+  // words and waits.
+  bool Start(launcher::DriverOptions options);
   bool Running() const { return running_; }
   // The lines of the last test, so far.
   const std::vector<std::string>& Lines() const { return lines_; }

@@ -68,8 +68,8 @@ constexpr std::string_view kStyle =
 std::string Page(const std::string& title, const std::string& body, bool refresh) {
   return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">" +
          std::string(refresh ? "<meta http-equiv=\"refresh\" content=\"1\">" : "") + "<title>" +
-         Html(title) + "</title><style>" + std::string(kStyle) + "</style></head><body>\n" +
-         body + "</body></html>\n";
+         Html(title) + "</title><style>" + std::string(kStyle) + "</style></head><body>\n" + body +
+         "</body></html>\n";
 }
 
 Response HtmlResponse(unsigned version, http::status status, std::string body) {
@@ -78,7 +78,9 @@ Response HtmlResponse(unsigned version, http::status status, std::string body) {
   response.set(http::field::cache_control, "no-store");
   // The pages must not be shown inside another site's frame.
   response.set("X-Frame-Options", "DENY");
-  response.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
+  response.set(
+      "Content-Security-Policy",
+      "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
   response.body() = std::move(body);
   return response;
 }
@@ -99,6 +101,28 @@ std::string Notes(const std::vector<std::string>& notes) {
 
 std::string Checked(bool on) { return on ? " checked" : ""; }
 
+// The Options part as PEXTOR Focuser Setup shows it, row by row from the options' table: a
+// check box for a switch, a field for a number, and the text under each.
+std::string OptionFields(const launcher::DriverOptions& options) {
+  std::string fields;
+  for (const st::OptionRow& row : st::kOptions) {
+    const std::string name(row.name);
+    if (row.kind == st::OptionKind::Switch) {
+      fields += "<label><input type=\"checkbox\" name=\"" + name + "\" value=\"1\"" +
+                Checked(options.On(row.name)) + "> " + Html(row.label) + "</label>\n";
+    } else {
+      const std::int32_t value = options.Of(row.name);
+      fields += "<label>" + Html(row.label) + ": <input name=\"" + name +
+                "\" size=\"10\" value=\"" +
+                (value != row.byDefault ? std::to_string(value) : std::string()) + "\"></label>\n";
+    }
+    fields += "<p class=\"hint\">" + Html(row.setupText) +
+              (row.name == st::OptionAsynchronousMove ? " (This server's Move always does.)" : "") +
+              "</p>\n";
+  }
+  return fields;
+}
+
 }  // namespace
 
 SetupPages::SetupPages(Surroundings surroundings, std::string token)
@@ -116,7 +140,8 @@ Response SetupPages::Serve(const Request& request, std::string_view path) {
     return HtmlResponse(version, http::status::forbidden,
                         Page("Forbidden", "<p>There is no setup page here.</p>", false));
   }
-  if (request.method() == http::verb::get) return server ? ServerPage(version) : DevicePage(version);
+  if (request.method() == http::verb::get)
+    return server ? ServerPage(version) : DevicePage(version);
   if (request.method() != http::verb::post) {
     Response refused = HtmlResponse(version, http::status::method_not_allowed,
                                     Page("Not allowed", "<p>Use GET or POST.</p>", false));
@@ -130,8 +155,10 @@ Response SetupPages::Serve(const Request& request, std::string_view path) {
   }
   if (form.Find("token") != token_) {
     return HtmlResponse(version, http::status::forbidden,
-                        Page("Forbidden", "<p>The form is not one of this server's pages: "
-                                          "open the setup page again.</p>", false));
+                        Page("Forbidden",
+                             "<p>The form is not one of this server's pages: "
+                             "open the setup page again.</p>",
+                             false));
   }
   if (server) {
     ChangeServer(form);
@@ -152,16 +179,23 @@ Response SetupPages::ServerPage(unsigned version) {
   body += std::string("<p>Other computers ") + (serving.networkAccess ? "may" : "may not") +
           " connect.</p>\n";
   body += "<p><a href=\"" + std::string(kDevicePath) + "\">Focuser setup</a></p>\n";
-  body += "<form method=\"post\" action=\"" + std::string(kServerPath) + "\">\n"
-          "<input type=\"hidden\" name=\"token\" value=\"" + Html(token_) + "\">\n"
+  body += "<form method=\"post\" action=\"" + std::string(kServerPath) +
+          "\">\n"
+          "<input type=\"hidden\" name=\"token\" value=\"" +
+          Html(token_) +
+          "\">\n"
           "<label><input type=\"checkbox\" name=\"NetworkAccess\" value=\"1\"" +
-          Checked(serving.networkAccess) + "> Other computers may connect</label>\n"
+          Checked(serving.networkAccess) +
+          "> Other computers may connect</label>\n"
           "<label>Only these addresses or networks (empty: every computer): <input "
-          "name=\"AllowedAddresses\" size=\"40\" value=\"" + Html(AllowListText(serving.allowed)) +
+          "name=\"AllowedAddresses\" size=\"40\" value=\"" +
+          Html(AllowListText(serving.allowed)) +
           "\"></label>\n"
-          "<label>Port: <input name=\"Port\" size=\"6\" value=\"" + std::to_string(serving.port) +
+          "<label>Port: <input name=\"Port\" size=\"6\" value=\"" +
+          std::to_string(serving.port) +
           "\"></label>\n<label>Discovery port: <input name=\"DiscoveryPort\" size=\"6\" value=\"" +
-          std::to_string(serving.discoveryPort) + "\"></label>\n"
+          std::to_string(serving.discoveryPort) +
+          "\"></label>\n"
           "<p class=\"hint\">Network access and the list apply at once; a new port at the "
           "server's next start.</p>\n<button type=\"submit\">Store</button>\n</form>\n";
   return HtmlResponse(version, http::status::ok, Page(title, body, false));
@@ -177,13 +211,14 @@ void SetupPages::ChangeServer(const RequestParameters& form) {
   const std::optional<std::vector<std::string>> allowed =
       AllowListOfText(form.Find("AllowedAddresses").value_or(""), &bad);
   if (!allowed) {
-    notes_.push_back("\"" + bad + "\" is neither an address nor a network (such as 192.168.1.20 "
+    notes_.push_back("\"" + bad +
+                     "\" is neither an address nor a network (such as 192.168.1.20 "
                      "or 192.168.1.0/24): nothing was stored.");
     return;
   }
   choices.allowed = *allowed;
-  for (const auto& [key, port] : {std::pair{"Port", &choices.port},
-                                  std::pair{"DiscoveryPort", &choices.discoveryPort}}) {
+  for (const auto& [key, port] :
+       {std::pair{"Port", &choices.port}, std::pair{"DiscoveryPort", &choices.discoveryPort}}) {
     const std::optional<std::int32_t> typed = Int32OfText(form.Find(key).value_or(""));
     if (!typed || *typed < 1 || *typed > 65535) {
       notes_.push_back(std::string("The ") + (port == &choices.port ? "port" : "discovery port") +
@@ -208,7 +243,8 @@ Response SetupPages::DevicePage(unsigned version) {
   try {
     const std::unique_ptr<ProfileStore> store = surroundings_.profiles.CreateProfileStore();
     store->ProfileDeviceType(id::DeviceType);
-    options = launcher::ReadOptions(*store, [&](const std::string& line) { notes.push_back(line); });
+    options =
+        launcher::ReadOptions(*store, [&](const std::string& line) { notes.push_back(line); });
   } catch (const ErrorRecord& error) {
     notes.push_back(error.Description());
   }
@@ -218,27 +254,25 @@ Response SetupPages::DevicePage(unsigned version) {
            Checked(view.option == option) + "> " + std::string(label) + "</label>\n";
   };
   std::string body = "<h1>" + Html(view.caption) + "</h1>\n" + Notes(notes);
-  body += "<form method=\"post\" action=\"" + std::string(kDevicePath) + "\">\n"
-          "<input type=\"hidden\" name=\"token\" value=\"" + Html(token_) + "\">\n"
+  body += "<form method=\"post\" action=\"" + std::string(kDevicePath) +
+          "\">\n"
+          "<input type=\"hidden\" name=\"token\" value=\"" +
+          Html(token_) +
+          "\">\n"
           "<label><input type=\"checkbox\" name=\"Reversed\" value=\"1\"" +
-          Checked(view.reversed == 1) + "> Reverse In / Out</label>\n"
-          "<label>Motor Speed (0-255) <input name=\"Speed\" size=\"6\" value=\"" + Html(view.speed) +
-          "\"></label>\n<fieldset><legend>PWM Frequency</legend>\n" +
+          Checked(view.reversed == 1) +
+          "> Reverse In / Out</label>\n"
+          "<label>Motor Speed (0-255) <input name=\"Speed\" size=\"6\" value=\"" +
+          Html(view.speed) + "\"></label>\n<fieldset><legend>PWM Frequency</legend>\n" +
           radio(PwmOption::Option1, "16x") + radio(PwmOption::Option2, "4x") +
-          radio(PwmOption::Option3, "1x") + "</fieldset>\n"
+          radio(PwmOption::Option3, "1x") +
+          "</fieldset>\n"
           "<label><input type=\"checkbox\" name=\"LEDEnabled\" value=\"1\"" +
-          Checked(view.led == 1) + "> LED Enabled</label>\n"
-          "<fieldset><legend>Options, for every program that uses the driver</legend>\n"
-          "<label><input type=\"checkbox\" name=\"AsynchronousMove\" value=\"1\"" +
-          Checked(options.asynchronousMove) + "> Asynchronous Move</label>\n"
-          "<p class=\"hint\">Move returns once the motor runs, so Halt works over the network "
-          "bridge. (This server's Move always does.)</p>\n"
-          "<label><input type=\"checkbox\" name=\"DiagnosticLog\" value=\"1\"" +
-          Checked(options.diagnosticLog) + "> Diagnostic log</label>\n"
-          "<p class=\"hint\">Writes every call to Documents\\ASCOM\\Logs: send the file with a "
-          "report.</p>\n<label>Longest move: <input name=\"LongestMove\" size=\"6\" value=\"" +
-          (options.longestMove > 0 ? std::to_string(options.longestMove) : std::string()) +
-          "\"> ms; a longer Move is refused. Empty or 0: no limit.</label>\n</fieldset>\n"
+          Checked(view.led == 1) +
+          "> LED Enabled</label>\n"
+          "<fieldset><legend>Options, for every program that uses the driver</legend>\n" +
+          OptionFields(options) +
+          "</fieldset>\n"
           "<button type=\"submit\" name=\"do\" value=\"ok\" id=\"ok\">OK</button>\n"
           "<button type=\"submit\" name=\"do\" value=\"motortest\" id=\"motortest\"" +
           std::string(test.Running() ? " disabled" : "") + ">Run motor test</button>\n</form>\n";
@@ -253,7 +287,15 @@ Response SetupPages::DevicePage(unsigned version) {
 
 void SetupPages::ChangeDevice(const RequestParameters& form) {
   if (form.Find("do") == "motortest") {
-    if (!surroundings_.motorTest.Start()) notes_.push_back("A motor test is running.");
+    const auto say = [&](const std::string& line) { notes_.push_back(line); };
+    try {
+      const std::unique_ptr<ProfileStore> store = surroundings_.profiles.CreateProfileStore();
+      if (!surroundings_.motorTest.Start(launcher::ReadOptions(*store, say))) {
+        notes_.push_back("A motor test is running.");
+      }
+    } catch (const ErrorRecord& error) {
+      say(error.Description());
+    }
     return;
   }
   // As the dialog: loaded from the profile, changed as the user changed it, leaving the
@@ -290,22 +332,18 @@ void SetupPages::ChangeDevice(const RequestParameters& form) {
     const std::unique_ptr<ProfileStore> store = surroundings_.profiles.CreateProfileStore();
     store->ProfileDeviceType(id::DeviceType);
     const launcher::DriverOptions now = launcher::ReadOptions(*store, say);
-    const bool asynchronous = form.Find("AsynchronousMove") == "1";
-    const bool log = form.Find("DiagnosticLog") == "1";
-    if (asynchronous != now.asynchronousMove) {
-      launcher::StoreOption(*store, st::OptionAsynchronousMove, asynchronous ? 1 : 0, say);
-    }
-    if (log != now.diagnosticLog) {
-      launcher::StoreOption(*store, st::OptionDiagnosticLog, log ? 1 : 0, say);
-    }
-    const std::optional<std::int16_t> longest =
-        launcher::LongestMoveOfText(form.Find("LongestMove").value_or(""));
-    if (!longest) {
-      // PEXTOR Focuser Setup's words for the same mistake.
-      say("The longest move is a whole number of milliseconds from 0 to 32767 (0 or empty: no "
-          "limit); the stored one is shown again.");
-    } else if (*longest != now.longestMove) {
-      launcher::StoreOption(*store, st::OptionLongestMove, *longest, say);
+    for (const st::OptionRow& row : st::kOptions) {
+      std::optional<std::int32_t> value;
+      if (row.kind == st::OptionKind::Switch) {
+        value = form.Find(row.name) == "1" ? 1 : 0;
+      } else {
+        value = launcher::NumberOfText(row, form.Find(row.name).value_or(""));
+        // PEXTOR Focuser Setup's words for the same mistake.
+        if (!value) say(launcher::NumberFieldRule(row) + "; the stored one is shown again.");
+      }
+      if (value && *value != now.Of(row.name)) {
+        launcher::StoreOption(*store, row.name, *value, say);
+      }
     }
   } catch (const ErrorRecord& error) {
     say(error.Description());

@@ -11,12 +11,10 @@ inline constexpr std::string_view SettingReversed = "Reversed";
 inline constexpr std::string_view SettingPWMFreq = "PWMFreq";
 inline constexpr std::string_view SettingLEDEnabled = "LEDEnabled";
 
-// Options beside the four settings, for those who need them; absent means off (no limit).
-// 1 = Move returns once the motor runs; the driver's own stop ends the move.
+// The names of the options beside the four settings; settings/options.h has their table
+// and the rule that reads them.
 inline constexpr std::string_view OptionAsynchronousMove = "AsynchronousMove";
-// 1 = every interface and controller call is written to the diagnostic log.
 inline constexpr std::string_view OptionDiagnosticLog = "DiagnosticLog";
-// Milliseconds: a longer Move is refused before any controller call; 0 = no limit.
 inline constexpr std::string_view OptionLongestMove = "LongestMove";
 
 // Why a text gives no setting number.

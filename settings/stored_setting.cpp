@@ -27,13 +27,6 @@ std::int16_t ReadSettingInt(ProfileStore& store, std::string_view driverId, std:
   return StoredSettingToInt(name, text, UserDecimalSeparator());
 }
 
-std::int16_t ReadOptionInt(ProfileStore& store, std::string_view driverId, std::string_view name,
-                           std::int16_t fallback) {
-  const std::string text = store.ProfileRead(driverId, name, "");
-  if (text.empty()) return fallback;
-  return StoredSettingToInt(name, text, UserDecimalSeparator());
-}
-
 std::int16_t StoredSettingToInt(std::string_view name, std::string_view text,
                                 std::string_view decimalSeparator) {
   return ValueOf(name, ConvertSetting(text, decimalSeparator));

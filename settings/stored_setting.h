@@ -14,11 +14,6 @@ namespace pextor::settings {
 // value fails with Type mismatch.
 std::int16_t ReadSettingInt(ProfileStore& store, std::string_view driverId, std::string_view name);
 
-// An option as the driver members read it: as ReadSettingInt, but an absent value is
-// fallback.
-std::int16_t ReadOptionInt(ProfileStore& store, std::string_view driverId, std::string_view name,
-                           std::int16_t fallback);
-
 // The stored text of setting name, present (not empty), through SettingToInt or the
 // leading-number reading.
 std::int16_t StoredSettingToInt(std::string_view name, std::string_view text,

@@ -36,24 +36,34 @@ Simulator theSimulator;
 // Every command reports success; the driver looks only at PEXTOR_Open's result.
 constexpr int kDone = 1;
 
+// Runs body where the calls are run (RunOnCallsThread: here, or the window mode's thread).
+template <typename Body>
+int OnCallsThread(Body body) {
+  return RunOnCallsThread([](void* context) { return (*static_cast<Body*>(context))(); }, &body);
+}
+
 // A command: changes the state, logs its arguments (if any).
 template <typename Change>
 int Command(std::string_view name, std::initializer_list<std::int32_t> arguments, Change change) {
-  LockGuard guard(theSimulator.lock);
-  const std::int64_t now = MonotonicMicroseconds();
-  const int result = change(theSimulator.controller, now);
-  theSimulator.log.Write(now, name, arguments);
-  return result;
+  return OnCallsThread([&] {
+    LockGuard guard(theSimulator.lock);
+    const std::int64_t now = MonotonicMicroseconds();
+    const int result = change(theSimulator.controller, now);
+    theSimulator.log.Write(now, name, arguments);
+    return result;
+  });
 }
 
 // A status query: logs the answer as its argument, so a log alone shows what was seen.
 template <typename Query>
 int Status(std::string_view name, Query query) {
-  LockGuard guard(theSimulator.lock);
-  const std::int64_t now = MonotonicMicroseconds();
-  const std::int32_t result = query(theSimulator.controller, now);
-  theSimulator.log.Write(now, name, {result});
-  return result;
+  return OnCallsThread([&] {
+    LockGuard guard(theSimulator.lock);
+    const std::int64_t now = MonotonicMicroseconds();
+    const std::int32_t result = query(theSimulator.controller, now);
+    theSimulator.log.Write(now, name, {result});
+    return result;
+  });
 }
 
 int RunMotor(std::string_view name, Motor direction) {

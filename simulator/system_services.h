@@ -12,4 +12,11 @@ bool ControllerPresent();
 // The file named by PEXTOR_SIM_LOG, opened for appending; nullptr when unset or unopenable.
 std::FILE* OpenLogFromEnvironment();
 
+// Runs call(context) and returns its result: on the calling thread, or, when
+// PEXTOR_SIM_WINDOW is "1" (read at the first call), on the thread that made the first call:
+// a call from another thread is sent to a hidden window of that thread and waits until the
+// thread serves it, as libraries that drive their device from one window do. For the tests
+// of a client whose thread is busy when the driver's stop calls.
+int RunOnCallsThread(int (*call)(void*), void* context);
+
 }  // namespace pextor::simulator

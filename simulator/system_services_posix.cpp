@@ -16,4 +16,6 @@ std::FILE* OpenLogFromEnvironment() {
   return std::fopen(path, "a");
 }
 
+int RunOnCallsThread(int (*call)(void*), void* context) { return call(context); }
+
 }  // namespace pextor::simulator

@@ -42,4 +42,32 @@ void LateBoundSession::Move(std::int32_t steps) {
   Translated([&] { Driver().Call(L"Move", client::Int32Argument(steps)); });
 }
 
+bool LateBoundSession::IsMoving() {
+  bool moving = false;
+  Translated([&] { moving = Driver().GetBool(L"IsMoving"); });
+  return moving;
+}
+
+void LateBoundSession::Halt() {
+  Translated([&] { Driver().Call(L"Halt"); });
+}
+
+// Serves the window's messages (its report repaints) until the time has passed.
+void LateBoundSession::Pause(int milliseconds) {
+  const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+  for (ULONGLONG now = ::GetTickCount64(); now < end; now = ::GetTickCount64()) {
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_ALLINPUT,
+                                  MWMO_INPUTAVAILABLE);
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(message.wParam));
+        return;
+      }
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+  }
+}
+
 }  // namespace pextor::launcher

@@ -14,6 +14,9 @@ class LateBoundSession final : public DriverSession {
   void SetupDialog() override;
   void Link(bool connect) override;
   void Move(std::int32_t steps) override;
+  bool IsMoving() override;
+  void Halt() override;
+  void Pause(int milliseconds) override;
   bool SetupClosedWithOk() const override { return m_ClosedWithOk; }
   std::optional<LoadedLibrary> ControllerLibrary() const override;  // driver_traces.cpp
   bool SettingsStored() const override;                             // driver_traces.cpp

@@ -11,5 +11,17 @@
 #define IDC_OPTION_DIAGNOSTIC_LOG 111
 #define IDC_OPTION_OPEN_LOG_FOLDER 112
 #define IDC_OPTION_LONGEST_MOVE 113
+// The texts under the options, set from the options' table (settings/options.h).
+#define IDC_OPTION_ASYNCHRONOUS_MOVE_TEXT 114
+#define IDC_OPTION_DIAGNOSTIC_LOG_TEXT 115
+#define IDC_OPTION_LONGEST_MOVE_TEXT 116
+// The Position part.
+#define IDC_POSITION_ABSOLUTE 120
+#define IDC_POSITION_TRAVEL 121
+#define IDC_POSITION_ESTIMATE 122
+#define IDC_POSITION_CERTAINTY 123
+#define IDC_POSITION_VALUE 124
+#define IDC_POSITION_SET 125
+#define IDC_POSITION_SET_ZERO 126
 // Close is the dialog's IDCANCEL (2), so Esc and the close box end the program too.
 #define PEXTOR_LAUNCHER_TITLE "PEXTOR Focuser Setup"

@@ -41,6 +41,7 @@ INT_PTR LauncherWindow::Handle(UINT message, WPARAM wParam) {
     case WM_INITDIALOG:
       SetDlgItemTextW(m_Window, IDC_LAUNCHER_HEADING, kHeading);
       m_Options.Show(m_Window);
+      m_Position.Show(m_Window);
       PostMessageW(m_Window, kStart, 0, 0);
       return TRUE;
     case kStart:
@@ -48,9 +49,13 @@ INT_PTR LauncherWindow::Handle(UINT message, WPARAM wParam) {
       return TRUE;
     case WM_COMMAND:
       if (m_Options.Handle(m_Window, LOWORD(wParam), HIWORD(wParam))) return TRUE;
+      if (m_Position.Handle(m_Window, LOWORD(wParam), HIWORD(wParam))) return TRUE;
       switch (LOWORD(wParam)) {
         case IDC_LAUNCHER_RUN_MOTOR_TEST:
-          Busy([this] { RunMotorTest(m_Driver, [this](const std::string& l) { Say(l); }); });
+          Busy([this] {
+            const auto say = [this](const std::string& l) { Say(l); };
+            RunMotorTest(m_Driver, m_Options.Stored(), say);
+          });
           return TRUE;
         case IDC_LAUNCHER_SETUP:
           Busy([this] { OpenSetup(m_Driver, [this](const std::string& l) { Say(l); }); });
@@ -78,6 +83,8 @@ void LauncherWindow::Busy(Request&& request) {
   request();
   m_Busy = false;
   EnableButtons(true);
+  // A motor test moves the focuser: the estimate shown follows it.
+  m_Position.Show(m_Window);
 }
 
 void LauncherWindow::EnableButtons(bool enabled) {
@@ -85,6 +92,9 @@ void LauncherWindow::EnableButtons(bool enabled) {
   EnableWindow(GetDlgItem(m_Window, IDC_LAUNCHER_RUN_MOTOR_TEST), enabled && m_Created);
   EnableWindow(GetDlgItem(m_Window, IDC_LAUNCHER_SETUP), enabled && m_Created);
   EnableWindow(GetDlgItem(m_Window, IDCANCEL), enabled);
+  // No option changes in the middle of the setup dialog or a motor test.
+  m_Options.Enable(m_Window, enabled);
+  m_Position.Enable(m_Window, enabled);
 }
 
 void LauncherWindow::Say(const std::string& line) {

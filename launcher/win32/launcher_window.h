@@ -5,6 +5,7 @@
 
 #include "launcher/driver_session.h"
 #include "launcher/win32/options_part.h"
+#include "launcher/win32/position_part.h"
 
 namespace pextor::launcher {
 
@@ -14,7 +15,10 @@ namespace pextor::launcher {
 class LauncherWindow {
  public:
   LauncherWindow(HINSTANCE module, DriverSession& driver)
-      : m_Module(module), m_Driver(driver), m_Options([this](const std::string& l) { Say(l); }) {}
+      : m_Module(module),
+        m_Driver(driver),
+        m_Options([this](const std::string& l) { Say(l); }),
+        m_Position([this](const std::string& l) { Say(l); }) {}
   void Run();
 
  private:
@@ -34,6 +38,7 @@ class LauncherWindow {
   bool m_Created = false;
   bool m_Busy = false;
   OptionsPart m_Options;
+  PositionPart m_Position;
 };
 
 }  // namespace pextor::launcher

@@ -34,6 +34,18 @@ std::wstring TextOf(HWND window, int control) {
   return text;
 }
 
+// The controls of each option of the table: its box or field, and the text under it.
+struct OptionControls {
+  std::string_view name;
+  int control;
+  int text;
+};
+constexpr OptionControls kControls[] = {
+    {st::OptionAsynchronousMove, IDC_OPTION_ASYNCHRONOUS_MOVE, IDC_OPTION_ASYNCHRONOUS_MOVE_TEXT},
+    {st::OptionDiagnosticLog, IDC_OPTION_DIAGNOSTIC_LOG, IDC_OPTION_DIAGNOSTIC_LOG_TEXT},
+    {st::OptionLongestMove, IDC_OPTION_LONGEST_MOVE, IDC_OPTION_LONGEST_MOVE_TEXT},
+};
+
 // Documents\ASCOM, where the driver's log folders lie, one a day; empty when unknown.
 std::filesystem::path LogsRoot() {
   win::UniqueCoTaskMemory<wchar_t> documents;
@@ -49,54 +61,59 @@ OptionsPart::OptionsPart(Say say) : say_(std::move(say)) {
 
 void OptionsPart::Show(HWND window) {
   const DriverOptions options = ReadOptions(store_, say_);
-  CheckDlgButton(window, IDC_OPTION_ASYNCHRONOUS_MOVE,
-                 options.asynchronousMove ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(window, IDC_OPTION_DIAGNOSTIC_LOG,
-                 options.diagnosticLog ? BST_CHECKED : BST_UNCHECKED);
-  SetDlgItemTextW(window, IDC_OPTION_LONGEST_MOVE,
-                  options.longestMove > 0 ? std::to_wstring(options.longestMove).c_str() : L"");
+  for (const OptionControls& controls : kControls) {
+    const st::OptionRow& row = st::OptionNamed(controls.name);
+    SetDlgItemTextW(window, controls.text, win::ToWide(row.setupText).c_str());
+    const std::int32_t value = options.Of(row.name);
+    if (row.kind == st::OptionKind::Switch) {
+      CheckDlgButton(window, controls.control, value == 1 ? BST_CHECKED : BST_UNCHECKED);
+    } else {
+      SetDlgItemTextW(window, controls.control,
+                      value != row.byDefault ? std::to_wstring(value).c_str() : L"");
+    }
+  }
 }
 
 bool OptionsPart::Handle(HWND window, WORD control, WORD notification) {
-  switch (control) {
-    case IDC_OPTION_ASYNCHRONOUS_MOVE:
-      if (notification == BN_CLICKED) {
-        StoreOption(store_, st::OptionAsynchronousMove,
-                    Checked(window, IDC_OPTION_ASYNCHRONOUS_MOVE) ? 1 : 0, say_);
-      }
-      return true;
-    case IDC_OPTION_DIAGNOSTIC_LOG:
-      if (notification == BN_CLICKED) {
-        StoreOption(store_, st::OptionDiagnosticLog,
-                    Checked(window, IDC_OPTION_DIAGNOSTIC_LOG) ? 1 : 0, say_);
-      }
-      return true;
-    case IDC_OPTION_LONGEST_MOVE:
-      if (notification == EN_KILLFOCUS) StoreLongestMove(window);
-      return true;
-    case IDC_OPTION_OPEN_LOG_FOLDER:
-      if (notification == BN_CLICKED) OpenLogFolder(window);
-      return true;
+  if (control == IDC_OPTION_OPEN_LOG_FOLDER) {
+    if (notification == BN_CLICKED) OpenLogFolder(window);
+    return true;
+  }
+  for (const OptionControls& controls : kControls) {
+    if (controls.control != control) continue;
+    const st::OptionRow& row = st::OptionNamed(controls.name);
+    if (row.kind == st::OptionKind::Switch && notification == BN_CLICKED) {
+      StoreOption(store_, row.name, Checked(window, control) ? 1 : 0, say_);
+    } else if (row.kind == st::OptionKind::Number && notification == EN_KILLFOCUS) {
+      StoreNumber(window, row, control);
+    }
+    return true;
   }
   return false;
 }
 
-void OptionsPart::StoreLongestMove(HWND window) {
-  const std::optional<std::int16_t> typed =
-      LongestMoveOfText(win::ToUtf8(TextOf(window, IDC_OPTION_LONGEST_MOVE)));
+void OptionsPart::Enable(HWND window, bool enabled) {
+  for (const OptionControls& controls : kControls) {
+    EnableWindow(GetDlgItem(window, controls.control), enabled ? TRUE : FALSE);
+  }
+}
+
+DriverOptions OptionsPart::Stored() { return ReadOptions(store_, say_); }
+
+void OptionsPart::StoreNumber(HWND window, const st::OptionRow& row, int control) {
+  const std::optional<std::int32_t> typed = NumberOfText(row, win::ToUtf8(TextOf(window, control)));
   if (!typed) {
-    say_(
-        "The longest move is a whole number of milliseconds from 0 to 32767 (0 or empty: no "
-        "limit); the stored one is shown again.");
+    say_(NumberFieldRule(row));
     Show(window);
     return;
   }
-  if (*typed == ReadOptions(store_, [](const std::string&) {}).longestMove) return;
-  StoreOption(store_, st::OptionLongestMove, *typed, say_);
+  if (*typed == ReadOptions(store_, [](const std::string&) {}).Of(row.name)) return;
+  StoreOption(store_, row.name, *typed, say_);
 }
 
-// Today's folder when the driver has written one, else the folder of all days (made when
-// missing, so that there is something to open).
+// Today's folder when the driver has written one, else the folder of all days when it holds
+// an earlier day's; with no log at all there is nothing to open, and the user is told where
+// the logs will be.
 void OptionsPart::OpenLogFolder(HWND window) {
   const std::filesystem::path root = LogsRoot();
   if (root.empty()) {
@@ -106,11 +123,26 @@ void OptionsPart::OpenLogFolder(HWND window) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   const diagnostics::LocalMoment today{now.wYear, now.wMonth, now.wDay};
-  std::filesystem::path folder = root / win::ToWide(diagnostics::LogFolderName(today));
+  const std::string todaysName = diagnostics::LogFolderName(today);
+  std::filesystem::path folder = root / win::ToWide(todaysName);
   std::error_code failed;
   if (!std::filesystem::is_directory(folder, failed)) {
-    folder = root;
-    std::filesystem::create_directories(folder, failed);
+    folder.clear();
+    for (std::filesystem::directory_iterator entry(root, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+      if (entry->is_directory(failed) && entry->path().filename().wstring().starts_with(L"Logs ")) {
+        folder = root;
+        break;
+      }
+    }
+  }
+  if (folder.empty()) {
+    say_(
+        "There is no log yet. With Diagnostic log ticked, the driver writes one file per "
+        "program run to " +
+        win::ToUtf8((root / win::ToWide(todaysName)).wstring()) +
+        " (a folder a day) as soon as a program uses the focuser.");
+    return;
   }
   const auto opened = reinterpret_cast<INT_PTR>(
       ShellExecuteW(window, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL));

@@ -44,4 +44,15 @@ void ServeMessagesUntilSignalled(HANDLE signalled) {
   }
 }
 
+void ServeSentMessagesUntilSignalled(HANDLE signalled) {
+  for (;;) {
+    const DWORD woken = ::MsgWaitForMultipleObjectsEx(1, &signalled, INFINITE, QS_SENDMESSAGE, 0);
+    if (woken == WAIT_OBJECT_0) return;
+    if (woken != WAIT_OBJECT_0 + 1) throw win::LastWin32Error("Cannot wait for another thread");
+    // Serves the sent messages; removes nothing that was posted.
+    MSG message;
+    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
 }  // namespace pextor

@@ -10,4 +10,11 @@ namespace pextor {
 // caller's loop, however the wait ends. Throws an ErrorRecord when the wait itself fails.
 void ServeMessagesUntilSignalled(HANDLE signalled);
 
+// Blocks until signalled is set, serving only the messages other threads send to this
+// thread's windows meanwhile (SendMessage's): a thread that waits here for another one that
+// is sending to it (a library that hands its calls to a window of this thread) lets that
+// thread finish. Posted messages stay queued, so no call of the client's is re-entered.
+// Throws an ErrorRecord when the wait itself fails.
+void ServeSentMessagesUntilSignalled(HANDLE signalled);
+
 }  // namespace pextor

@@ -23,24 +23,31 @@ struct ComponentHold {
 };
 
 // The motor's stop on a thread of the driver's own, one per process, shared by every
-// utility object: started when a stop is armed and no thread runs, ended as soon as nothing
-// is armed and no utility object is left. It stays while objects do because starting a
-// thread takes time, from the deadline of the move that starts it: measured under Wine, up
-// to 1.4 ms idle and 3.7 ms with every core busy, by which a move of a few milliseconds
-// would run too long.
+// utility object: started by the first utility object (a Focuser's, at its creation) and
+// ended once no utility object is left and nothing is armed. Arming a stop starts nothing and
+// loads nothing: the thread, its module reference and its timer are there before any motor
+// runs, so no loader lock held by another thread (a library whose DllMain runs long) and no
+// thread start can hold the first stop of a process past its deadline.
 //
 // A thread rather than a thread-pool timer: the pool's threads are the process's, run the
 // client's work items too and cannot be raised for good; the stop's final wait spins on the
 // clock at THREAD_PRIORITY_TIME_CRITICAL (on Windows), which belongs on a thread that does
-// nothing else. And the pool's timers end on the system timer's tick.
+// nothing else.
 //
-// The thread sleeps on a condition variable (woken inside the process: under Wine no call to
-// its server) until spinMargin before the earliest deadline, then spins on the
-// QueryPerformanceCounter clock and runs the stop at its deadline. While a stop is armed it
-// asks for the 1 ms system timer period, without which a timed wait on Windows ends on the
-// default 15.6 ms tick. On Windows the thread runs at THREAD_PRIORITY_TIME_CRITICAL, so it
-// wakes and spins ahead of the computer's normal-priority work; under Wine, which passes no
-// priority on to Linux and makes each change a call to its server, it is left alone.
+// The thread sleeps until a margin before the earliest deadline, then spins on the
+// QueryPerformanceCounter clock and runs the stop at its deadline. The sleep, on Windows, is
+// a high-resolution waitable timer (CREATE_WAITABLE_TIMER_HIGH_RESOLUTION), whose wake does
+// not depend on the system timer period (which Windows 11 does not grant a process whose
+// windows are minimized or hidden); where there is none, a condition variable's timed wait
+// with the 1 ms timer period asked for while a stop is armed. Under Wine, which accepts the
+// flag but gives an ordinary timer of its server, the condition variable (a wait inside the
+// process) wakes sooner and costs an arming no call to the server. Either way the margin
+// follows the lateness of the thread's recent wakes (early_wake.h): the spin is short while
+// wakes come in time and longer after late ones. Measured figures: docs/timing.md.
+//
+// On Windows the thread runs at THREAD_PRIORITY_TIME_CRITICAL, so it wakes and spins ahead of
+// the computer's normal-priority work; under Wine, which passes no priority on to Linux and
+// makes each change a call to its server, it is left alone.
 //
 // The thread holds a reference to the module its code is in (the component), given back by
 // FreeLibraryAndExitThread as it ends, so the code cannot be unloaded under it and nothing
@@ -48,17 +55,29 @@ struct ComponentHold {
 // ComponentHold until it has run.
 //
 // A stop's one transition from armed decides: to running at the deadline (the thread) or to
-// taken back (Cancel), never both, so a stop runs at most once and never after Cancel said
-// true. An armed stop the caller lets go still runs: the thread keeps it, and with it what
-// the stop's function holds, until it has run. The function is destroyed on the thread.
+// taken back (TakeBack), never both, so a stop runs at most once and never after TakeBack
+// said true. An armed stop the caller lets go still runs: the thread keeps it, and with it
+// what the stop's function holds, until it has run. The function is destroyed on the thread
+// that ran it, or on the one that took it back.
 class MotorStopThread final : public DriverUtil {
  public:
+  enum class Sleep {
+    Best,                 // the timer on Windows where there is one, else the condition variable
+    ConditionVariable,    // a timed wait with the 1 ms timer period
+    HighResolutionTimer,  // the timer wherever the system accepts the flag (else as Best)
+  };
   struct Options {
-    // How long before the deadline the sleep gives way to spinning on the clock: a timer
-    // period and a little on Windows, where a sleep ends on the timer's tick.
-    std::chrono::microseconds spinMargin{RunsUnderWine() ? 1000 : 2000};
+    // The shortest and longest time before a deadline that the sleep gives way to spinning
+    // on the clock; between them, what the recent wakes' lateness asks for.
+    std::chrono::microseconds spinMargin{1000};
+    std::chrono::microseconds longestSpin{25000};
+    Sleep sleep = Sleep::Best;
   };
 
+  // Blocks until the process's stop thread runs, serving only messages sent to this thread
+  // (its start waits for the loader lock, which another thread may hold for long). The
+  // options of the object that starts the thread hold for the thread's life. Fails when the
+  // thread cannot start.
   explicit MotorStopThread(ComponentHold hold = {}) : MotorStopThread(hold, Options{}) {}
   MotorStopThread(ComponentHold hold, Options options);
   // Never waits for the thread: it ends by itself once it has nothing left to do.
@@ -66,17 +85,19 @@ class MotorStopThread final : public DriverUtil {
   MotorStopThread(const MotorStopThread&) = delete;
   MotorStopThread& operator=(const MotorStopThread&) = delete;
 
-  // Fails (arming nothing) when milliseconds is not positive or the thread cannot start.
+  // Never blocks beyond the thread's short lock. Fails (arming nothing) when milliseconds is
+  // not positive.
   std::shared_ptr<MotorStop> ArmStop(std::int32_t milliseconds,
                                      std::function<void()> stop) override;
   std::shared_ptr<Signal> MakeSignal() override;
 
   // The id of the process's stop thread while it runs, else 0.
   static unsigned long ThreadId() noexcept;
+  // Whether the running thread sleeps on a high-resolution waitable timer.
+  static bool SleepsOnTimer() noexcept;
 
  private:
   ComponentHold hold_;
-  Options options_;
 };
 
 }  // namespace pextor

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/error_constants.h"
+#include "platform/windows/option_reader.h"
 #include "platform/windows/profile_mutex_lock.h"
 #include "platform/windows/unique_handles.h"
 #include "platform/windows/wide_text.h"
@@ -94,6 +95,20 @@ std::string RegistryProfileStore::ProfileRead(std::string_view driverId, std::st
   // trailing nulls (bytes counts them all) is the text before them.
   const std::wstring_view stored(buffer.data(), bytes / sizeof(wchar_t));
   return win::ToUtf8(stored.substr(0, stored.find(L'\0')));
+}
+
+StoredValue RegistryProfileStore::ReadValue(std::string_view driverId, std::string_view name) {
+  try {
+    win::UniqueKey key;
+    const LSTATUS status =
+        ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, FullPath(DriverKey(driverId, {})).c_str(), 0,
+                        KEY_QUERY_VALUE | kProfileView, key.put());
+    if (status == ERROR_FILE_NOT_FOUND) return {};
+    win::ThrowIfWin32Error(status, "Profile store: cannot open " + DriverKey(driverId, {}));
+    return win::ReadStoredValue(key.get(), win::ToWide(name));
+  } catch (const ErrorRecord& failure) {
+    return StoredValue::Of(StoredValue::Kind::Unreadable, failure.Description());
+  }
 }
 
 void RegistryProfileStore::ProfileWrite(std::string_view driverId, std::string_view name,

@@ -20,6 +20,9 @@ class RegistryProfileStore : public ProfileStore {
   // Creates the key when it is absent.
   void ProfileWrite(std::string_view driverId, std::string_view name, std::string_view value,
                     std::string_view subKey) override;
+  // Without the profile's mutex (one value is read whole either way): an option's reader
+  // never waits for another program; REG_SZ and REG_DWORD alike.
+  StoredValue ReadValue(std::string_view driverId, std::string_view name) override;
 
  private:
   // "Focuser Drivers\PEXTOR.Focuser[\sub]": the key below HKLM\SOFTWARE\ASCOM, as the

@@ -1,9 +1,11 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 
 #include "platform/controller.h"
+#include "platform/windows/unique_handles.h"
 
 namespace pextor {
 
@@ -11,10 +13,15 @@ namespace pextor {
 // calls to the binding one at a time under one lock, so the binding (its loading, its cache
 // of entry points) and the library behind it never see two calls at once. Nothing is held
 // between calls: a Move's wait holds no lock, and a Halt from another thread goes through at
-// once. The lock is re-entrant, so a library that serves messages inside a call cannot
-// deadlock its own thread.
+// once. The lock is re-entrant, so a call made from inside a call on the same thread (a
+// library that serves messages there) goes through; a Move re-entered there is refused by the
+// driver (InCallOnThisThread), since its wait for the stop would hold the lock the stop needs.
+// A thread that waits for the lock serves the messages other threads send it, so a library
+// that hands the calls of other threads (the motor's stop) to a window of this thread
+// finishes the call that holds the lock.
 class SharedController {
  public:
+  // Fails with an ErrorRecord when the lock's wake-up cannot be made.
   explicit SharedController(std::unique_ptr<Controller> binding);
   ~SharedController();
   SharedController(const SharedController&) = delete;
@@ -27,7 +34,16 @@ class SharedController {
   class OneCall;
   class Forwarder;
 
+  // Blocks while another thread holds the lock, serving messages sent to this thread.
+  void Enter() noexcept;
+  void Leave() noexcept;
+  bool HeldByThisThread() const noexcept;
+
   CRITICAL_SECTION lock_;
+  win::UniqueKernelHandle released_;  // set at each release while a thread waits
+  std::atomic<long> waiting_{0};
+  std::atomic<DWORD> owner_{0};
+  int depth_ = 0;  // the owner's
   std::unique_ptr<Controller> binding_;
 };
 

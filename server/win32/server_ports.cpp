@@ -6,6 +6,7 @@
 
 #include "platform/controller_library/module1.h"
 #include "platform/controller_library/simulator_mark.h"
+#include "platform/windows/controller_claim_win32.h"
 #include "platform/windows/wide_text.h"
 
 namespace pextor::alpaca {
@@ -41,6 +42,7 @@ std::unique_ptr<ProfileStore> ServerPorts::CreateProfileStore() {
 }
 
 std::unique_ptr<Controller> ServerPorts::CreateController() { return shared_.Handle(); }
+ControllerClaim& ServerPorts::ProcessControllerClaim() { return win::ProcessControllerClaim(); }
 
 std::optional<launcher::LoadedLibrary> LoadedControllerLibrary() {
   HMODULE library = nullptr;

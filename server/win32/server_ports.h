@@ -20,6 +20,9 @@ class ServerPorts final : public DriverPorts {
   std::unique_ptr<DriverUtil> CreateDriverUtil() override;
   std::unique_ptr<ProfileStore> CreateProfileStore() override;
   std::unique_ptr<Controller> CreateController() override;
+  // The one named claim of the computer, as the COM component takes it: one program at a
+  // time connects the controller.
+  ControllerClaim& ProcessControllerClaim() override;
 
  private:
   WindowsPorts windows_;

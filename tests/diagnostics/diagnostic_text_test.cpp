@@ -21,9 +21,26 @@ TEST(DiagnosticTextTest, StampsALineToTheMillisecondAndKeepsItOneLine) {
             "23:59:59.999 a  b c\r\n");
 }
 
+TEST(DiagnosticTextTest, StampsInPlaceAsTheLineDoes) {
+  char stamp[dt::kStampLength + 1];
+  dt::WriteStamp({2026, 12, 31, 23, 59, 7, 9}, stamp);
+  EXPECT_STREQ(stamp, "23:59:07.009 ");
+  EXPECT_EQ(dt::StampedLine({2026, 12, 31, 23, 59, 7, 9}, "x").substr(0, dt::kStampLength), stamp);
+}
+
+TEST(DiagnosticTextTest, ShowsBooleansAsTheClientsLanguageDoes) {
+  EXPECT_EQ(dt::ShownBoolean(-1), "True");
+  EXPECT_EQ(dt::ShownBoolean(0), "False");
+  EXPECT_EQ(dt::ShownBoolean(1), "True (1)");
+}
+
 TEST(DiagnosticTextTest, NamesTheDaysFolderAndAFileByTheMomentItBegins) {
   EXPECT_EQ(dt::LogFolderName(kMorning), "Logs 2026-03-07");
-  EXPECT_EQ(dt::LogFileName(kMorning), "PEXTOR.Focuser.0905.04032.txt");
+  EXPECT_EQ(dt::LogFileName("cscript", kMorning), "PEXTOR.Focuser.cscript.0905.04032.txt");
+  EXPECT_EQ(dt::LogFileName("PEXTOR_Focuser_Setup", kMorning),
+            "PEXTOR.Focuser.PEXTOR_Focuser_Setup.0905.04032.txt");
+  EXPECT_EQ(dt::LogFileName("a:b*c?", kMorning), "PEXTOR.Focuser.a_b_c_.0905.04032.txt");
+  EXPECT_EQ(dt::LogFileName("", kMorning), "PEXTOR.Focuser.program.0905.04032.txt");
   EXPECT_TRUE(dt::SameDay(kMorning, {2026, 3, 7, 23, 0, 0, 0}));
   EXPECT_FALSE(dt::SameDay(kMorning, {2026, 3, 8, 9, 5, 4, 32}));
   EXPECT_FALSE(dt::SameDay(kMorning, {2025, 3, 7, 9, 5, 4, 32}));

@@ -203,6 +203,19 @@ class Robot {
         i += 1;
       } else if (action == "launcher-close") {
         passed = LauncherClose();
+      } else if (action == "launcher-position") {
+        passed = LauncherPosition();
+      } else if (action == "launcher-set-zero") {
+        passed = LauncherPress(IDC_POSITION_SET_ZERO);
+      } else if (action == "launcher-set-position") {
+        passed = LauncherType(IDC_POSITION_VALUE, argument(1)) && LauncherPress(IDC_POSITION_SET);
+        i += 1;
+      } else if (action == "launcher-travel") {
+        passed =
+            LauncherType(IDC_POSITION_TRAVEL, argument(1)) && LauncherLeave(IDC_POSITION_TRAVEL);
+        i += 1;
+      } else if (action == "launcher-options") {
+        passed = LauncherOptions();
       } else if (action == "installer-components-screenshot") {
         passed = InstallerComponents(argument(1));
         i += 1;
@@ -399,12 +412,82 @@ class Robot {
     return ok(ended, "the motor test ends and the buttons come back");
   }
 
+  // Prints whether the Options part takes changes ("launcher options: enabled", "disabled",
+  // "mixed") and, the first time, the text under each option. While a dialog this robot
+  // found is open it looks at once; otherwise once the launcher is idle.
+  bool LauncherOptions() {
+    const bool dialogOpen = m_Dialog != nullptr && IsWindow(m_Dialog) && IsWindowVisible(m_Dialog);
+    // The launcher's window may not be on the screen yet while the dialog it opened first is.
+    if (dialogOpen) {
+      m_Launcher = FindWindowW(L"#32770", L"" PEXTOR_LAUNCHER_TITLE);
+      if (!ok(m_Launcher != nullptr, "a window titled " PEXTOR_LAUNCHER_TITLE)) return false;
+    } else if (!FindLauncher()) {
+      return false;
+    }
+    if (!dialogOpen &&
+        !ok(WaitFor([this] { return Enabled(IDCANCEL); }, 10s), "the launcher is idle")) {
+      return false;
+    }
+    const int controls[] = {IDC_OPTION_ASYNCHRONOUS_MOVE, IDC_OPTION_DIAGNOSTIC_LOG,
+                            IDC_OPTION_LONGEST_MOVE};
+    int enabled = 0;
+    for (const int control : controls) enabled += Enabled(control) ? 1 : 0;
+    std::printf("launcher options: %s\n", enabled == 3   ? "enabled"
+                                          : enabled == 0 ? "disabled"
+                                                         : "mixed");
+    if (!m_OptionTextsShown) {
+      m_OptionTextsShown = true;
+      for (const int text : {IDC_OPTION_ASYNCHRONOUS_MOVE_TEXT, IDC_OPTION_DIAGNOSTIC_LOG_TEXT,
+                             IDC_OPTION_LONGEST_MOVE_TEXT}) {
+        std::printf("launcher option text: %ls\n", TextOf(LauncherItem(text)).c_str());
+      }
+    }
+    std::fflush(stdout);
+    return true;
+  }
+
   // Presses Setup... once the launcher offers it; the dialog it opens is the next find's.
   bool LauncherSetup() {
     if (!FindLauncher()) return false;
     const bool offered = WaitFor([this] { return Enabled(IDC_LAUNCHER_SETUP); }, 10s);
     if (!ok(offered, "Setup... is enabled")) return false;
     PostMessageW(LauncherItem(IDC_LAUNCHER_SETUP), BM_CLICK, 0, 0);
+    return true;
+  }
+
+  // The Position part: prints "position: <estimate> | <certainty> | set <enabled>" once the
+  // launcher is idle.
+  bool LauncherPosition() {
+    if (!FindLauncher()) return false;
+    if (!ok(WaitFor([this] { return Enabled(IDCANCEL); }, 10s), "the launcher is idle")) {
+      return false;
+    }
+    std::printf("position: %ls | %ls | set %s\n",
+                TextOf(LauncherItem(IDC_POSITION_ESTIMATE)).c_str(),
+                TextOf(LauncherItem(IDC_POSITION_CERTAINTY)).c_str(),
+                Enabled(IDC_POSITION_SET_ZERO) ? "enabled" : "disabled");
+    std::fflush(stdout);
+    return true;
+  }
+  // A button of the launcher pressed, once it is enabled; returns when it has been handled.
+  bool LauncherPress(int id) {
+    if (!FindLauncher()) return false;
+    if (!ok(WaitFor([this, id] { return Enabled(id); }, 10s), "the button is enabled"))
+      return false;
+    SendMessageW(LauncherItem(id), BM_CLICK, 0, 0);
+    return true;
+  }
+  // A field of the launcher given text, as typed.
+  bool LauncherType(int id, const std::string& text) {
+    if (!FindLauncher()) return false;
+    const std::wstring wide = Widen(text);
+    SendMessageW(LauncherItem(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    return true;
+  }
+  // The focus leaves a field of the launcher, which stores what was typed there.
+  bool LauncherLeave(int id) {
+    SendMessageW(m_Launcher, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(LauncherItem(id)));
     return true;
   }
 
@@ -555,6 +638,7 @@ class Robot {
   }
 
   HWND m_Dialog = nullptr;
+  bool m_OptionTextsShown = false;
   HWND m_Launcher = nullptr;
   std::wstring m_PressedLabel;  // of the installer's Next button when the robot pressed it
 };

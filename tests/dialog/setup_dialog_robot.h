@@ -29,6 +29,9 @@ namespace pextor::test {
 //                             once the launcher is idle
 //   launcher-screenshot NAME  as screenshot, of the launcher's window
 //   launcher-close            press Close; the launcher's window goes
+//   launcher-options          print whether the Options part is enabled (and, once, the
+//                             text under each option): at once while a dialog is open,
+//                             else once the launcher is idle
 // and of the installer shown without /S:
 //   installer-components-screenshot NAME
 //                             Next up to the components page, as screenshot NAME of it

@@ -34,13 +34,13 @@ TEST_P(LinkTable, CallsAndStateFollowTheTable) {
   } else {
     f.Link(c.newVal);
   }
-  EXPECT_EQ(ports.HardwareCalls(), c.calls);
+  EXPECT_CALLS(ports.HardwareCalls(), c.calls);
   EXPECT_EQ(f.Link(), c.linkedAfter);
   // A connect reads "LEDEnabled" first; a disconnect reads no setting at all.
   if (c.newVal != 0) {
     EXPECT_EQ(ports.log.front(), "Read PEXTOR.Focuser LEDEnabled []");
   } else {
-    EXPECT_EQ(ports.log, c.calls);
+    EXPECT_CALLS(ports.log, c.calls);
   }
 }
 
@@ -141,7 +141,7 @@ TEST_F(DriverTest, DisconnectWorksWhateverLedSettingIsStored) {
       ports.profile["LEDEnabled"] = text;
       ports.log.clear();
       disconnect(f);
-      EXPECT_EQ(ports.log, kDisconnect);
+      EXPECT_CALLS(ports.log, kDisconnect);
       EXPECT_EQ(f.Link(), kFalse16);
     }
   }
@@ -150,11 +150,48 @@ TEST_F(DriverTest, DisconnectWorksWhateverLedSettingIsStored) {
 TEST_F(DriverTest, ConnectClearsTheMovingFlag) {
   Focuser& f = Made();
   ports.profile["AsynchronousMove"] = " 1";
+  f.Link(kTrue16);
   f.Move(10);
   ports.stops.RunLast();
   // A connect after the move (not during it: that is refused) starts from not moving.
   f.Link(kTrue16);
   EXPECT_EQ(f.IsMoving(), kFalse16);
+}
+
+// One program at a time connects the controller: another program's claim refuses a connect
+// before any controller call, naming that program; the process's own objects share the claim
+// as they share the connection, and it is given back when the controller is closed or the
+// connect failed.
+TEST_F(DriverTest, AnotherProgramsClaimRefusesTheConnectBeforeAnyCall) {
+  Focuser& f = Made();
+  Focuser other(ports, setupDialog, gate, connection);
+  ports.claim.holder = FakeClaim::Holder{"PEXTOR Focuser Setup", 1234};
+  const ErrorRecord byLink = ErrorOf([&] { f.Link(kTrue16); });
+  const ErrorRecord byConnect = ErrorOf([&] { f.Connect(); });
+  EXPECT_EQ(byLink.Number(), ErrorConstants::ErrInvalidOperation);
+  EXPECT_EQ(byLink.Description(),
+            "Property Let Link is refused: PEXTOR Focuser Setup (process 1234) is connected to the "
+            "PEXTOR; disconnect it there first.");
+  EXPECT_EQ(byConnect.Description(),
+            "Method Connect is refused: PEXTOR Focuser Setup (process 1234) is connected to the "
+            "PEXTOR; disconnect it there first.");
+  EXPECT_TRUE(ports.HardwareCalls().empty());
+  EXPECT_EQ(f.Link(), kFalse16);
+
+  ports.claim.holder.reset();  // the other program disconnected, or ended
+  f.Link(kTrue16);
+  other.Link(kTrue16);
+  EXPECT_TRUE(ports.claim.held);
+  f.Link(kFalse16);
+  EXPECT_TRUE(ports.claim.held) << "another object of the process is still linked";
+  EXPECT_EQ(ports.claim.gives, 0);
+  other.Link(kFalse16);
+  EXPECT_FALSE(ports.claim.held);
+  EXPECT_EQ(ports.claim.gives, 1);
+
+  ports.controller->openResult = 0;  // the last object made's: other's
+  EXPECT_EQ(ErrorOf([&] { other.Link(kTrue16); }).Number(), ErrorConstants::ErrNotConnected);
+  EXPECT_FALSE(ports.claim.held) << "a failed connect holds nothing";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST_F(DriverTest, ConstructionSetsDeviceTypeAndRegistersEveryTime) {
                         "Register PEXTOR.Focuser Pellanvord PEXTOR Focus Motor Controller"};
   CallLog twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
-  EXPECT_EQ(ports.log, twice);
+  EXPECT_CALLS(ports.log, twice);
 }
 
 TEST_F(DriverTest, HelperFailureFailsConstructionWithThatError) {
@@ -39,7 +39,8 @@ TEST_F(DriverTest, FixedValuesAnswerWithoutTheController) {
   EXPECT_EQ(f.TempCompAvailable(), kFalse16);
   EXPECT_EQ(f.Link(), kFalse16);
   EXPECT_EQ(f.IsMoving(), kFalse16);
-  EXPECT_TRUE(ports.log.empty());
+  // Fixed while the option "AbsolutePosition" is absent: it is all they read.
+  EXPECT_EQ(ports.log, CallLog(3, "Read PEXTOR.Focuser AbsolutePosition []"));
 }
 
 TEST_F(DriverTest, UnimplementedMembersRaiseNotImplemented) {
@@ -59,7 +60,8 @@ TEST_F(DriverTest, UnimplementedMembersRaiseNotImplemented) {
     EXPECT_EQ(raised.Source(), "ASCOM Focuser Driver for Pellanvord PEXTOR");
     EXPECT_EQ(raised.Description(), description);
   }
-  EXPECT_TRUE(ports.log.empty());
+  // Position is not implemented while the option "AbsolutePosition" is absent.
+  EXPECT_EQ(ports.log, CallLog{"Read PEXTOR.Focuser AbsolutePosition []"});
 }
 
 TEST_F(DriverTest, StoreFailureAtReadFailsTheMemberWithThatError) {

@@ -7,6 +7,7 @@
 
 #include "driver/focuser.h"
 #include "platform/error_constants.h"
+#include "tests/support/call_sequence.h"
 #include "tests/support/error_of.h"
 #include "tests/support/fakes/fake_ports.h"
 

@@ -59,7 +59,7 @@ TEST_P(ConnectedIsLink, SameCallsStateAndErrorsAsLink) {
   const SetterOutcome byLink = RunSetter(GetParam(), Setter::Link);
   const SetterOutcome byConnected = RunSetter(GetParam(), Setter::Connected);
   EXPECT_FALSE(byLink.log.empty());
-  EXPECT_EQ(byConnected.log, byLink.log);
+  EXPECT_CALLS(byConnected.log, byLink.log);
   EXPECT_EQ(byConnected.link, byLink.link);
   EXPECT_EQ(byConnected.connected, byLink.link);
   EXPECT_EQ(byLink.connected, byLink.link);
@@ -120,7 +120,8 @@ TEST_F(DriverTest, IdentityMembersAnswerWithoutTheOutside) {
   EXPECT_EQ(f.DriverInfo().find("http"), std::string::npos);
   EXPECT_EQ(f.DriverInfo().find("www"), std::string::npos);
   EXPECT_EQ(f.SupportedActions().Count(), 0);
-  EXPECT_TRUE(ports.log.empty());
+  // None while the option "AbsolutePosition" is absent, which is all it reads.
+  EXPECT_EQ(ports.log, CallLog{"Read PEXTOR.Focuser AbsolutePosition []"});
 }
 
 // While the stand-in is what the calls go to, no client may take it for a PEXTOR.
@@ -222,10 +223,10 @@ TEST_F(DriverTest, DisposeLeavesTheObjectWorking) {
   EXPECT_EQ(f.Connected(), kTrue16);
   f.Move(10);
   f.Connected(kFalse16);
-  EXPECT_EQ(ports.HardwareCalls(),
-            (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                     "PEXTOR_FocuserForward", "ArmStop 10", "PEXTOR_FocuserOff", "PEXTOR_LEDRed",
-                     "PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}));
+  EXPECT_CALLS(ports.HardwareCalls(),
+               (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
+                        "PEXTOR_FocuserForward", "ArmStop 10", "PEXTOR_FocuserOff", "PEXTOR_LEDRed",
+                        "PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}));
 }
 
 TEST(StringListTest, IndexesFromZeroAndRefusesEverythingElse) {

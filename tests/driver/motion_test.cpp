@@ -18,7 +18,7 @@ TEST_P(MoveTable, SendsTheCallSequence) {
   ports.profile["LEDEnabled"] = c.led;
   Focuser& f = Made();
   f.Move(c.position);
-  EXPECT_EQ(ports.HardwareCalls(), c.calls);
+  EXPECT_CALLS(ports.HardwareCalls(), c.calls);
   EXPECT_EQ(f.IsMoving(), kFalse16);
 }
 
@@ -90,9 +90,10 @@ TEST_F(DriverTest, MoveReadsTheFourSettingsInOrderEveryTime) {
     if (line.rfind("Read ", 0) == 0) reads.push_back(line);
   }
   const CallLog once = {
-      "Read PEXTOR.Focuser Reversed []",    "Read PEXTOR.Focuser Speed []",
-      "Read PEXTOR.Focuser PWMFreq []",     "Read PEXTOR.Focuser LEDEnabled []",
-      "Read PEXTOR.Focuser LongestMove []", "Read PEXTOR.Focuser AsynchronousMove []"};
+      "Read PEXTOR.Focuser Reversed []",        "Read PEXTOR.Focuser Speed []",
+      "Read PEXTOR.Focuser PWMFreq []",         "Read PEXTOR.Focuser LEDEnabled []",
+      "Read PEXTOR.Focuser LongestMove []",     "Read PEXTOR.Focuser AsynchronousMove []",
+      "Read PEXTOR.Focuser AbsolutePosition []"};
   CallLog twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
   EXPECT_EQ(reads, twice);
@@ -111,7 +112,7 @@ TEST_F(DriverTest, SettingsRoundToNearestWithHalvesToEven) {
     Focuser& f = Made();
     ports.log.clear();
     f.Move(0);
-    EXPECT_EQ(ports.HardwareCalls(), calls) << speed << " / " << pwm;
+    EXPECT_CALLS(ports.HardwareCalls(), calls) << speed << " / " << pwm;
   }
 }
 
@@ -147,17 +148,17 @@ TEST_F(DriverTest, CallsServedDuringTheWaitSeeTheMoveAndHaltTheMotor) {
   };
   f.Move(300);
   EXPECT_EQ(movingDuringWait, kTrue16);
-  EXPECT_EQ(ports.HardwareCalls(),
-            (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                     "PEXTOR_FocuserForward", "ArmStop 300", "PEXTOR_FocuserOff",
-                     "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}));
+  EXPECT_CALLS(ports.HardwareCalls(),
+               (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
+                        "PEXTOR_FocuserForward", "ArmStop 300", "PEXTOR_FocuserOff",
+                        "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}));
   EXPECT_EQ(f.IsMoving(), kFalse16);
 }
 
 TEST_F(DriverTest, HaltIsOneMotorOffAndNothingElse) {
   Focuser& f = Made();
   f.Halt();
-  EXPECT_EQ(ports.log, CallLog{"PEXTOR_FocuserOff"});
+  EXPECT_CALLS(ports.log, CallLog{"PEXTOR_FocuserOff"});
 }
 
 TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
@@ -197,7 +198,7 @@ TEST_F(DriverTest, FailureAfterTheMotorStartedStopsItAndPassesTheErrorOn) {
     const ErrorRecord raised = ErrorOf([&] { f.Move(400); });
     EXPECT_EQ(raised.Number(),
               c.failDirection ? ErrorConstants::ErrDllEntryPoint : delayError.Number());
-    EXPECT_EQ(ports.HardwareCalls(), c.calls);
+    EXPECT_CALLS(ports.HardwareCalls(), c.calls);
     EXPECT_EQ(f.IsMoving(), kFalse16);
     focuser.reset();
   }

@@ -50,29 +50,39 @@ INSTANTIATE_TEST_SUITE_P(
         LongestCase{"OverTheLimitInward", " 2000", -2001, ec::ErrMoveOutOfRange,
                     "Method Move Position -2001 is out of range: the option \"LongestMove\" "
                     "allows at most 2000 ms in either direction."},
-        LongestCase{"NotANumber", "long", 100, ec::ErrTypeMismatch,
-                    "Type mismatch: the setting \"LongestMove\" is stored but is not a number. "
-                    "Delete the value \"LongestMove\" under Focuser Drivers\\PEXTOR.Focuser in "
-                    "the ASCOM profile, then open the driver's setup dialog and press OK."},
+        LongestCase{"AboveSixteenBits", " 40000", 40000, 0, ""},
+        LongestCase{"OverAThirtyTwoBitLimit", " 2147483646", 2147483647, ec::ErrMoveOutOfRange,
+                    "Method Move Position 2147483647 is out of range: the option \"LongestMove\" "
+                    "allows at most 2147483646 ms in either direction."},
+        LongestCase{"NotANumber", "long", 100, ec::ErrInvalidPropertyValue,
+                    "Invalid property value: the option \"LongestMove\" is stored as \"long\", "
+                    "not as a whole number from 0 to 2147483647. Change it in the Options part "
+                    "of PEXTOR Focuser Setup."},
+        LongestCase{"NotWhole", "1.5", 100, ec::ErrInvalidPropertyValue,
+                    "Invalid property value: the option \"LongestMove\" is stored as \"1.5\", "
+                    "not as a whole number from 0 to 2147483647. Change it in the Options part "
+                    "of PEXTOR Focuser Setup."},
         LongestCase{"Negative", "-5", 100, ec::ErrInvalidPropertyValue,
-                    "Invalid property value: the setting \"LongestMove\" is stored as a negative "
-                    "number. Delete the value \"LongestMove\" under Focuser Drivers\\PEXTOR."
-                    "Focuser in the ASCOM profile, then open the driver's setup dialog and press "
-                    "OK."}),
+                    "Invalid property value: the option \"LongestMove\" is stored as \"-5\", "
+                    "not as a whole number from 0 to 2147483647. Change it in the Options part "
+                    "of PEXTOR Focuser Setup."}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// Only 1 turns the asynchronous Move on, and version 4 is announced only with it.
+// Only 1 turns the asynchronous Move on, and version 4 is announced only with it; a value
+// the rule does not take counts as off for both, so they always agree.
 TEST_F(DriverTest, AsynchronousMoveOptionDecidesMoveAndInterfaceVersion) {
   const struct {
     std::optional<std::string> stored;
     bool asynchronous;
-  } cases[] = {{std::nullopt, false}, {" 0", false}, {" 2", false}, {" 1", true}};
+  } cases[] = {{std::nullopt, false}, {" 0", false}, {" 2", false}, {"1.5", false},
+               {"yes", false},        {"-1", false}, {" 1", true},  {"1e0", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored.value_or("(absent)"));
     SetUp();
     ports.profile.erase("AsynchronousMove");
     if (c.stored) ports.profile["AsynchronousMove"] = *c.stored;
     Focuser& f = Made();
+    f.Link(kTrue16);
     EXPECT_EQ(f.InterfaceVersion(), c.asynchronous ? 4 : 3);
     f.Move(200);
     EXPECT_EQ(f.IsMoving(), c.asynchronous ? kTrue16 : kFalse16) << "after Move returned";
@@ -83,28 +93,39 @@ TEST_F(DriverTest, AsynchronousMoveOptionDecidesMoveAndInterfaceVersion) {
   }
 }
 
-TEST_F(DriverTest, ABrokenAsynchronousMoveOptionFailsWithItsName) {
-  ports.profile["AsynchronousMove"] = "yes";
+// InterfaceVersion never fails: a store that cannot be read counts as off.
+TEST_F(DriverTest, InterfaceVersionNeverFails) {
   Focuser& f = Made();
-  EXPECT_EQ(ErrorOf([&] { f.InterfaceVersion(); }).Number(), ec::ErrTypeMismatch);
-  const ErrorRecord raised = ErrorOf([&] { f.Move(100); });
-  EXPECT_NE(raised.Description().find("\"AsynchronousMove\""), std::string::npos);
-  EXPECT_TRUE(ports.HardwareCalls().empty());
+  ports.faults.Fail("ProfileRead", ErrorRecord(5, "Profile", "Access is denied."));
+  EXPECT_EQ(f.InterfaceVersion(), 3);
 }
 
 // While an asynchronous move runs, the re-entry rule holds as for a waiting Move, on every
-// object of the process; and every object sees the motor run.
+// object of the process; and every object sees the motor run. Connected = True and Connect()
+// answer alike: nothing for the connected object, refused for one that is not connected.
 TEST_F(DriverTest, AnAsynchronousMoveRefusesDialogAndConnectUntilItsStop) {
   ports.profile["AsynchronousMove"] = " 1";
   Focuser& f = Made();
   auto other = std::make_unique<Focuser>(ports, setupDialog, gate, connection);
+  f.Link(kTrue16);
   f.Move(300);
   ports.log.clear();
   for (Focuser* target : {&f, other.get()}) {
     EXPECT_EQ(ErrorOf([&] { target->SetupDialog(); }).Number(), ec::ErrInvalidOperation);
-    EXPECT_EQ(ErrorOf([&] { target->Connected(kTrue16); }).Number(), ec::ErrInvalidOperation);
     EXPECT_EQ(target->IsMoving(), kTrue16);
   }
+  f.Connected(kTrue16);
+  f.Link(kTrue16);
+  f.Connect();
+  EXPECT_EQ(f.Connected(), kTrue16);
+  const ErrorRecord byProperty = ErrorOf([&] { other->Connected(kTrue16); });
+  const ErrorRecord byMethod = ErrorOf([&] { other->Connect(); });
+  EXPECT_EQ(byProperty.Number(), ec::ErrInvalidOperation);
+  EXPECT_EQ(byMethod.Number(), ec::ErrInvalidOperation);
+  EXPECT_EQ(byProperty.Description(),
+            "Property Let Connected is refused while a Move is in progress.");
+  EXPECT_EQ(byMethod.Description(), "Method Connect is refused while a Move is in progress.");
+  EXPECT_EQ(other->Connected(), kFalse16);
   EXPECT_TRUE(ports.log.empty());
   ports.stops.RunLast();
   EXPECT_EQ(other->IsMoving(), kFalse16);
@@ -117,14 +138,15 @@ TEST_F(DriverTest, ConnectAndDisconnectCallNothingWhenAlreadyThere) {
   f.Disconnect();
   EXPECT_TRUE(ports.log.empty());
   f.Connect();
-  EXPECT_EQ(ports.HardwareCalls(), (CallLog{"PEXTOR_Open", "PEXTOR_Reset"}));
+  EXPECT_CALLS(ports.HardwareCalls(), (CallLog{"PEXTOR_Open", "PEXTOR_Reset"}));
   EXPECT_EQ(f.Connected(), kTrue16);
   ports.log.clear();
   f.Connect();
   EXPECT_TRUE(ports.log.empty());
   EXPECT_EQ(f.Connecting(), kFalse16);
   f.Disconnect();
-  EXPECT_EQ(ports.HardwareCalls(), (CallLog{"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}));
+  EXPECT_CALLS(ports.HardwareCalls(),
+               (CallLog{"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}));
   EXPECT_EQ(f.Link(), kFalse16);
 }
 
@@ -139,6 +161,7 @@ TEST_F(DriverTest, AFailedConnectSaysWhichMember) {
 TEST_F(DriverTest, DeviceStateIsTheMovingFlagAndTheTimeOfReading) {
   ports.profile["AsynchronousMove"] = " 1";
   Focuser& f = Made();
+  f.Connect();
   const auto before = std::chrono::system_clock::now();
   EXPECT_EQ(f.DeviceState().IsMoving, kFalse16);
   f.Move(300);

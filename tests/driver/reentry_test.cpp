@@ -154,13 +154,15 @@ TEST_P(ReentryTest, EveryOtherCallIsServed) {
          EXPECT_EQ(f.Link(), kFalse16);
          f.IsMoving();
        },
-       {}},
+       // Absolute, MaxIncrement and MaxStep answer as the option says.
+       {"Read PEXTOR.Focuser AbsolutePosition []", "Read PEXTOR.Focuser AbsolutePosition []",
+        "Read PEXTOR.Focuser AbsolutePosition []"}},
   };
   for (const auto& c : served) {
     SCOPED_TRACE(c.name);
     Fresh();
     RunHolding(c.call);
-    EXPECT_EQ(nestedLog, c.made);
+    EXPECT_CALLS(nestedLog, c.made);
     EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
   }
 }
@@ -195,8 +197,9 @@ TEST_P(ReentryTest, ConnectIsRefusedDuringAMoveOnly) {
                 std::string(c.member) + " is refused while a Move is in progress.");
       EXPECT_TRUE(nestedLog.empty()) << "a refused connect reads and sends nothing";
     } else {
-      EXPECT_EQ(nestedLog,
-                (CallLog{"Read PEXTOR.Focuser LEDEnabled []", "PEXTOR_Open", "PEXTOR_Reset"}));
+      EXPECT_CALLS(nestedLog, (CallLog{"Read PEXTOR.Focuser LEDEnabled []",
+                                       "Read PEXTOR.Focuser AbsolutePosition []", "PEXTOR_Open",
+                                       "PEXTOR_Reset"}));
     }
   }
 }
@@ -247,10 +250,10 @@ TEST_F(DriverTest, TheGateOpensAgainHoweverTheHolderEnded) {
     ports.log.clear();
     f.Move(10);
     f.SetupDialog();
-    EXPECT_EQ(ports.HardwareCalls(),
-              (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                       "PEXTOR_FocuserForward", "ArmStop 10", "PEXTOR_FocuserOff", "PEXTOR_LEDRed",
-                       "PEXTOR_LEDRed"}));
+    EXPECT_CALLS(ports.HardwareCalls(),
+                 (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
+                          "PEXTOR_FocuserForward", "ArmStop 10", "PEXTOR_FocuserOff",
+                          "PEXTOR_LEDRed", "PEXTOR_LEDRed"}));
   }
 }
 
@@ -282,7 +285,7 @@ TEST(MotorGateThreads, AMoveOnOneThreadRefusesMoveAndDialogOnAnother) {
   EXPECT_EQ(ErrorOf([&] { other.SetupDialog(); }).Description(),
             "Method SetupDialog is refused while a Move is in progress.");
   other.Halt();
-  EXPECT_EQ(otherPorts.HardwareCalls(), CallLog{"PEXTOR_FocuserOff"});
+  EXPECT_CALLS(otherPorts.HardwareCalls(), CallLog{"PEXTOR_FocuserOff"});
   release = true;
   mover.join();
 

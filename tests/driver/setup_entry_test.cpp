@@ -12,8 +12,8 @@ TEST_F(DriverTest, SetupDialogThenAppliesTheLedSetting) {
     Focuser& f = Made();
     ports.log.clear();
     f.SetupDialog();
-    EXPECT_EQ(ports.log, (CallLog{"ShowSetupDialog PEXTOR.Focuser",
-                                  "Read PEXTOR.Focuser LEDEnabled []", call}));
+    EXPECT_CALLS(ports.log, (CallLog{"ShowSetupDialog PEXTOR.Focuser",
+                                     "Read PEXTOR.Focuser LEDEnabled []", call}));
   }
 }
 
@@ -22,7 +22,7 @@ TEST_F(DriverTest, SetupDialogReadsWhatTheDialogStored) {
   Focuser& f = Made();
   setupDialog.whileShown = [&] { ports.profile["LEDEnabled"] = " 0"; };
   f.SetupDialog();
-  EXPECT_EQ(ports.HardwareCalls(), CallLog{"PEXTOR_LEDOff"});
+  EXPECT_CALLS(ports.HardwareCalls(), CallLog{"PEXTOR_LEDOff"});
 }
 
 TEST_F(DriverTest, SetupDialogFailsAfterTheDialogWhenLedIsMissing) {

@@ -30,13 +30,13 @@ TEST_F(SharedConnectionTest, TheLastLinkedObjectClosesTheController) {
   const auto b = Another();
   a.Link(kTrue16);
   b->Link(kTrue16);
-  EXPECT_EQ(CallsOf([&] { b->Link(kFalse16); }), kOffRed) << "A is still linked";
+  EXPECT_CALLS(CallsOf([&] { b->Link(kFalse16); }), kOffRed) << "A is still linked";
   EXPECT_EQ(a.Link(), kTrue16);
   EXPECT_EQ(
       CallsOf([&] { a.Move(100); }),
       (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
                "PEXTOR_FocuserForward", "ArmStop 100", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}));
-  EXPECT_EQ(CallsOf([&] { a.Connected(kFalse16); }), kOffRedClose);
+  EXPECT_CALLS(CallsOf([&] { a.Connected(kFalse16); }), kOffRedClose);
 }
 
 // A never-linked object's disconnect keeps its three calls while nobody else is linked, and
@@ -44,10 +44,10 @@ TEST_F(SharedConnectionTest, TheLastLinkedObjectClosesTheController) {
 TEST_F(SharedConnectionTest, ANeverLinkedObjectClosesOnlyWhenNoneIsLinked) {
   Focuser& a = Made();
   const auto b = Another();
-  EXPECT_EQ(CallsOf([&] { b->Link(kFalse16); }), kOffRedClose);
+  EXPECT_CALLS(CallsOf([&] { b->Link(kFalse16); }), kOffRedClose);
   a.Link(kTrue16);
-  EXPECT_EQ(CallsOf([&] { b->Link(kFalse16); }), kOffRed);
-  EXPECT_EQ(CallsOf([&] { b->Link(kFalse16); }), kOffRed) << "twice changes nothing";
+  EXPECT_CALLS(CallsOf([&] { b->Link(kFalse16); }), kOffRed);
+  EXPECT_CALLS(CallsOf([&] { b->Link(kFalse16); }), kOffRed) << "twice changes nothing";
   EXPECT_EQ(connection.LinkedObjects(), 1);
 }
 
@@ -56,11 +56,11 @@ TEST_F(SharedConnectionTest, AnObjectCountsOnceHoweverOftenItConnects) {
   Focuser& a = Made();
   const auto b = Another();
   a.Link(kTrue16);
-  EXPECT_EQ(CallsOf([&] { a.Link(kTrue16); }), (CallLog{"PEXTOR_Open", "PEXTOR_Reset"}));
+  EXPECT_CALLS(CallsOf([&] { a.Link(kTrue16); }), (CallLog{"PEXTOR_Open", "PEXTOR_Reset"}));
   a.Connected(kTrue16);
   b->Link(kTrue16);
-  EXPECT_EQ(CallsOf([&] { a.Link(kFalse16); }), kOffRed);
-  EXPECT_EQ(CallsOf([&] { b->Link(kFalse16); }), kOffRedClose);
+  EXPECT_CALLS(CallsOf([&] { a.Link(kFalse16); }), kOffRed);
+  EXPECT_CALLS(CallsOf([&] { b->Link(kFalse16); }), kOffRedClose);
 }
 
 // Releasing a linked object touches no controller, and it no longer holds the connection.
@@ -68,8 +68,8 @@ TEST_F(SharedConnectionTest, AReleasedLinkedObjectLetsGoWithoutACall) {
   Made().Link(kTrue16);
   const auto b = Another();
   b->Link(kTrue16);
-  EXPECT_EQ(CallsOf([&] { focuser.reset(); }), CallLog{});
-  EXPECT_EQ(CallsOf([&] { b->Link(kFalse16); }), kOffRedClose);
+  EXPECT_CALLS(CallsOf([&] { focuser.reset(); }), CallLog{});
+  EXPECT_CALLS(CallsOf([&] { b->Link(kFalse16); }), kOffRedClose);
 }
 
 // A failed connect does not count: the controller is closed by the others' disconnect.
@@ -80,7 +80,7 @@ TEST_F(SharedConnectionTest, AFailedConnectDoesNotHoldTheConnection) {
   b->Link(kTrue16);
   aController->openResult = 0;
   ErrorOf([&] { a.Link(kTrue16); });
-  EXPECT_EQ(CallsOf([&] { b->Link(kFalse16); }), kOffRedClose);
+  EXPECT_CALLS(CallsOf([&] { b->Link(kFalse16); }), kOffRedClose);
 }
 
 }  // namespace

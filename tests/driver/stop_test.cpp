@@ -82,7 +82,7 @@ TEST_P(StopTable, TheControllerSeesOneSequenceAndTheMoveEnds) {
   EXPECT_EQ(stops.LastArmed(), c.stopRunsAtDeadline);
   stops.RunLast();
 
-  EXPECT_EQ(ports.HardwareCalls(), c.calls);
+  EXPECT_CALLS(ports.HardwareCalls(), c.calls);
   if (!c.moveFails) {
     EXPECT_TRUE(ran);
     EXPECT_EQ(movingMeanwhile, kTrue16);
@@ -148,12 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
                                Started({"PEXTOR_FocuserOff", "PEXTOR_LEDRed"}),
                                false,
                                false},
-                      // So does a disconnect, and nothing follows the close.
+                      // The object's own disconnect lets its move run to the stop first (a
+                      // script's "Move, disconnect"), and nothing follows the close.
                       StopCase{"AsyncDisconnect",
                                Kind::Asynchronous,
                                Disconnect,
                                {},
-                               Started({"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}),
+                               Started({"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_FocuserOff",
+                                        "PEXTOR_LEDRed", "PEXTOR_Close"}),
                                false,
                                false},
                       // Releasing the object neither stops the motor early nor leaves it running.

@@ -36,7 +36,7 @@ end_session() {
 expect_value() {
   local expected=$1 actual
   shift
-  actual=$(key_value "$@")
+  read_key_value actual "$@" || exit 1
   [ "${actual,,}" = "${expected,,}" ] ||
     fail "$1 ${3:-(default)} in the $2-bit view is '$actual', expected '$expected'"
 }

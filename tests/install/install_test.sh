@@ -187,7 +187,7 @@ expect_library_missing() { # LOADER BITS FOLDER
 # that copy, as Windows does.
 uninstall_silently() {
   local command exe status=0
-  command=$(key_value "$UNINSTALL_KEY" 32 QuietUninstallString)
+  read_key_value command "$UNINSTALL_KEY" 32 QuietUninstallString || exit 1
   [ -n "$command" ] || fail "no QuietUninstallString"
   exe=${command#\"}
   exe=${exe%%\"*}

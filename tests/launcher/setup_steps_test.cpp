@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "launcher/options.h"
 #include "launcher/troubleshooting.h"
+#include "tests/support/call_sequence.h"
 
 namespace pextor::test {
 namespace {
@@ -16,7 +19,9 @@ using namespace pextor::launcher;
 using Lines = std::vector<std::string>;
 
 // Records each call; the call named failing raises the error given. The dialog's user
-// presses OK (the settings are written) or Cancel; connecting loads the library given.
+// presses OK (the settings are written) or Cancel; connecting loads the library given. After
+// a Move, IsMoving reads True for movingReads reads (an asynchronous Move), then False;
+// IsMoving and Pause are counted, not recorded.
 class FakeDriver : public DriverSession {
  public:
   Lines calls;
@@ -39,7 +44,28 @@ class FakeDriver : public DriverSession {
     if (connect && !library) library = loadedOnLink;
     Call(connect ? "Link True" : "Link False");
   }
-  void Move(std::int32_t steps) override { Call("Move " + std::to_string(steps)); }
+  int movingReads = 0;
+  int movingLeft = 0;
+  int pauses = 0;
+  // How many IsMoving reads were True after each Move, in order.
+  std::vector<int> awaited;
+
+  void Move(std::int32_t steps) override {
+    Call("Move " + std::to_string(steps));
+    movingLeft = movingReads;
+    awaited.push_back(0);
+  }
+  bool IsMoving() override {
+    if (movingLeft == 0) return false;
+    if (movingLeft > 0) --movingLeft;
+    ++awaited.back();
+    return true;
+  }
+  void Halt() override {
+    Call("Halt");
+    movingLeft = 0;
+  }
+  void Pause(int) override { ++pauses; }
   std::optional<LoadedLibrary> ControllerLibrary() const override { return library; }
   bool SetupClosedWithOk() const override { return closedWithOk; }
   bool SettingsStored() const override { return settingsStored; }
@@ -101,9 +127,9 @@ TEST(MotorTest, RunsOutAndInBetweenConnectAndDisconnectAndStopsTheMotorOnEveryFa
     driver.failing = c.failing;
     driver.error = DriverCallError(c.code, "the driver's own words");
     Lines said;
-    EXPECT_EQ(RunMotorTest(driver, [&](const std::string& l) { said.push_back(l); }), c.passed)
+    EXPECT_EQ(RunMotorTest(driver, {}, [&](const std::string& l) { said.push_back(l); }), c.passed)
         << c.name;
-    EXPECT_EQ(driver.calls, c.calls) << c.name;
+    EXPECT_CALLS(driver.calls, c.calls) << c.name;
     EXPECT_EQ(Contains(said, kPassed), c.passed) << c.name;
     if (!c.passed) {
       char code[16];
@@ -162,7 +188,7 @@ TEST(MotorTest, NamesTheLibraryAndNeverPassesOnTheSimulator) {
     driver.failing = c.failing;
     driver.error = DriverCallError(kNotConnected, "The PEXTOR is not connected.");
     Lines said;
-    EXPECT_EQ(RunMotorTest(driver, [&](const std::string& l) { said.push_back(l); }),
+    EXPECT_EQ(RunMotorTest(driver, {}, [&](const std::string& l) { said.push_back(l); }),
               !c.failing.has_value())
         << c.name;
     // The connecting line, then the failure's two lines when connecting failed.
@@ -255,7 +281,7 @@ TEST(SetupSteps, TheSetupNeverTouchesTheMotor) {
   EXPECT_TRUE(CreateDriver(driver, say));
   EXPECT_TRUE(OpenSetup(driver, say));
   EXPECT_TRUE(OpenSetup(driver, say));
-  EXPECT_EQ(driver.calls, (Lines{"Create", "SetupDialog", "SetupDialog"}));
+  EXPECT_CALLS(driver.calls, (Lines{"Create", "SetupDialog", "SetupDialog"}));
   EXPECT_TRUE(Contains(said, "Pellanvord PEXTOR Focus Motor Controller"));
   EXPECT_TRUE(Contains(said, "press Run motor test"));
 }
@@ -281,6 +307,97 @@ TEST(SetupSteps, AFailureIsReportedWithItsRemedy) {
     EXPECT_TRUE(Contains(said, "no description")) << c.failing;
     EXPECT_TRUE(Contains(said, c.remedyPart)) << c.failing;
   }
+}
+
+DriverOptions OptionsOf(std::map<std::string, std::int32_t, std::less<>> values) {
+  DriverOptions options;
+  options.values = std::move(values);
+  return options;
+}
+
+// Whatever the options say, each Move is awaited until IsMoving reads False; an option that
+// changes the test is said, and a limit below the test's moves stops it before any call.
+TEST(MotorTest, AwaitsEachMoveAndSaysWhatTheOptionsChange) {
+  const struct {
+    const char* name;
+    DriverOptions options;
+    int movingReads;  // -1: IsMoving never reads False
+    Lines calls;
+    std::vector<int> awaited;
+    std::optional<std::string> said;  // a line the test says
+    bool passed;
+  } cases[] = {
+      {"no option, a Move that returns when done",
+       {},
+       0,
+       {"Link True", "Move 200", "Move -200", "Link False"},
+       {0, 0},
+       std::nullopt,
+       true},
+      {"Asynchronous Move on",
+       OptionsOf({{"AsynchronousMove", 1}}),
+       7,
+       {"Link True", "Move 200", "Move -200", "Link False"},
+       {7, 7},
+       "Asynchronous Move is on: the test waits for each move to end.",
+       true},
+      {"Longest move 150",
+       OptionsOf({{"LongestMove", 150}}),
+       0,
+       {},
+       {},
+       "Raise Longest move below to 200 or more, or clear it, to run the test.",
+       false},
+      {"Longest move 200 lets the test run",
+       OptionsOf({{"LongestMove", 200}}),
+       0,
+       {"Link True", "Move 200", "Move -200", "Link False"},
+       {0, 0},
+       std::nullopt,
+       true},
+      {"a motor that never stops is halted",
+       OptionsOf({{"AsynchronousMove", 1}}),
+       -1,
+       {"Link True", "Move 200", "Halt", "Link False"},
+       {(kTestMoveSteps + kStillMovingLimitMs) / kMovingPollMs + 2},
+       "Moving outward failed: IsMoving still read True 5220 ms after a move of 200 ms; the "
+       "test sent Halt (error 0x80004005)",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDriver driver;
+    driver.movingReads = c.movingReads;
+    Lines said;
+    EXPECT_EQ(RunMotorTest(driver, c.options, [&](const std::string& l) { said.push_back(l); }),
+              c.passed);
+    EXPECT_EQ(driver.calls, c.calls);
+    EXPECT_EQ(driver.awaited, c.awaited);
+    if (c.said) {
+      EXPECT_TRUE(Contains(said, *c.said)) << ::testing::PrintToString(said);
+    }
+    EXPECT_EQ(Contains(said, "Asynchronous Move is on"),
+              c.options.On("AsynchronousMove") && !c.calls.empty());
+    if (c.calls.empty()) {
+      EXPECT_EQ(said.back(), "The motor test stopped. The motor did not run.");
+    }
+  }
+}
+
+TEST(MotorTest, ALongestMoveTheDriverRefusesStopsTheTestBeforeAnyCall) {
+  DriverOptions options;
+  options.unusable.emplace("LongestMove");
+  FakeDriver driver;
+  Lines said;
+  EXPECT_FALSE(RunMotorTest(driver, options, [&](const std::string& l) { said.push_back(l); }));
+  EXPECT_TRUE(driver.calls.empty());
+  EXPECT_EQ(said, (Lines{"Change Longest move below to 200 or more, or clear it, to run the test.",
+                         "The motor test stopped. The motor did not run."}));
+}
+
+TEST(Troubleshooting, AMoveLongerThanTheLimitNamesTheField) {
+  EXPECT_EQ(RemedyFor(static_cast<std::int32_t>(0x80040500u)),
+            "Raise Longest move below to 200 or more, or clear it, to run the test.");
 }
 
 TEST(Troubleshooting, AnUnknownFailurePointsToTheHelpPage) {

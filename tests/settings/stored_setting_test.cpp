@@ -8,6 +8,7 @@
 #include "test_support.h"
 #include "settings/stored_setting.h"
 #include "tests/support/fakes/memory_profile_store.h"
+#include "tests/support/call_sequence.h"
 
 namespace pextor::test {
 namespace {
@@ -27,8 +28,8 @@ TEST_F(ReadSettingIntTest, ConvertsTheStoredTextOfTheDriversOwnKey) {
   world.profile["Reversed"] = " 1";
   EXPECT_EQ(ReadSettingInt(store, ProductIdentity::DriverID, "Speed"), 2);
   EXPECT_EQ(ReadSettingInt(store, ProductIdentity::DriverID, "Reversed"), 1);
-  EXPECT_EQ(world.log,
-            (CallLog{"Read PEXTOR.Focuser Speed []", "Read PEXTOR.Focuser Reversed []"}));
+  EXPECT_CALLS(world.log,
+               (CallLog{"Read PEXTOR.Focuser Speed []", "Read PEXTOR.Focuser Reversed []"}));
 }
 
 // The user sees these texts; they name the setting and say what to do, and keep the numbers

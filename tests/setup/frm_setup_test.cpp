@@ -10,6 +10,7 @@
 #include "setup/frm_setup.h"
 #include "tests/support/build_version.h"
 #include "tests/support/fakes/fake_ports.h"
+#include "tests/support/call_sequence.h"
 
 namespace pextor::test {
 namespace {
@@ -191,7 +192,7 @@ TEST_F(SetupDialogTest, OKWritesEveryControlInOrderThenHides) {
   const CallLog expected = {
       "Write PEXTOR.Focuser Speed \"200\" []", "Write PEXTOR.Focuser Reversed \" 1\" []",
       "Write PEXTOR.Focuser PWMFreq \" 2\" []", "Write PEXTOR.Focuser LEDEnabled \" 0\" []"};
-  EXPECT_EQ(Writes(), expected);
+  EXPECT_CALLS(Writes(), expected);
   EXPECT_TRUE(view.hidden);
   EXPECT_FALSE(dialog.TakeFailure());
 }
@@ -209,9 +210,9 @@ TEST_F(SetupDialogTest, OKWithoutASelectedOptionSkipsThePwmFrequency) {
   Show();
   view.option = PwmOption::None;
   dialog.cmdOK_Click();
-  EXPECT_EQ(Writes(), (CallLog{"Write PEXTOR.Focuser Speed \"255\" []",
-                               "Write PEXTOR.Focuser Reversed \" 0\" []",
-                               "Write PEXTOR.Focuser LEDEnabled \" 1\" []"}));
+  EXPECT_CALLS(Writes(), (CallLog{"Write PEXTOR.Focuser Speed \"255\" []",
+                                  "Write PEXTOR.Focuser Reversed \" 0\" []",
+                                  "Write PEXTOR.Focuser LEDEnabled \" 1\" []"}));
 }
 
 TEST_F(SetupDialogTest, CancelAfterChangingEveryControlWritesNothing) {

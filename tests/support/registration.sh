@@ -11,10 +11,11 @@ trace_failed_steps
 bits=$PEXTOR_BITS
 dll=$(winpath "$PEXTOR_STAGE/PEXTOR_ASCOM.dll")
 
-# Same text, ignoring case (Windows paths).
+# expect_value KEY VIEW [NAME]: the value, read with its tree (read_key_tree), is the text
+# $expected, ignoring case (Windows paths).
 expect_value() {
   local actual
-  actual=$(key_value "$@")
+  tree_value actual "$2" "$1" "${3:-}" || fail "$1 ${3:-(default)} is not there in the $2-bit view"
   [ "${actual,,}" = "${expected,,}" ] || fail "$1 ${3:-(default)} is '$actual', expected '$expected'"
 }
 
@@ -22,6 +23,13 @@ case $1 in
   register)
     "$PEXTOR_WINE" reg delete "$PROFILE_KEY" /f /reg:32 >/dev/null 2>&1 || true
     "$PEXTOR_WINE" regsvr32 /s "$dll" || fail "regsvr32 $dll exited with $?"
+    # One reg a tree: a failed one ends the script with reg's own error.
+    for tree in "CLSID\\$CLSID" PEXTOR.Focuser "TypeLib\\$LIBID" "Interface\\$IID" \
+                "Interface\\$IID_V3" "Interface\\$IID_V4" "Interface\\$IID_STRING_LIST" \
+                "Interface\\$IID_STATE" "Interface\\$IID_STATE_VALUE"; do
+      read_key_tree "HKCR\\$tree" "$bits" || exit 1
+    done
+    read_key_tree "$PROFILE_KEY" 32 || exit 1
     expected=$dll expect_value "HKCR\\CLSID\\$CLSID\\InprocServer32" "$bits"
     expected=Apartment expect_value "HKCR\\CLSID\\$CLSID\\InprocServer32" "$bits" ThreadingModel
     expected=PEXTOR.Focuser expect_value "HKCR\\CLSID\\$CLSID\\ProgID" "$bits"
@@ -42,7 +50,7 @@ case $1 in
     for key in "CLSID\\$CLSID" "Interface\\$IID" "Interface\\$IID_V3" "Interface\\$IID_V4" \
                "Interface\\$IID_STRING_LIST" "Interface\\$IID_STATE" \
                "Interface\\$IID_STATE_VALUE" "TypeLib\\$LIBID" PEXTOR.Focuser; do
-      ! key_exists "HKCR\\$key" "$bits" || fail "HKCR\\$key still there"
+      expect_key_absent "HKCR\\$key" "$bits"
     done
     ;;
   *) fail "usage: $0 register|unregister" ;;

@@ -35,8 +35,9 @@
 #                         fault of the driver): a failed first run is shown, logged as a
 #                         retry and followed by a second run, whose result is the case's.
 #                         No other case is ever run twice.
-#   timeout N, fixture setup|cleanup, bits 32|64 (a case of that bitness's builds only):
-#                         read by CMake (cmake/wine_tests.cmake)
+#   timeout N, fixture setup|cleanup, bits 32|64 (a case of that bitness's builds only),
+#   shard K (the prefix of the file's K-th shard runs it): read by CMake
+#                         (cmake/wine_tests.cmake)
 # Matching, of out and call lines alike: @STAGE@, @GOOD@, @STAND_INS@, @SYSTEM@,
 # @SEARCHED@ stand for Windows paths (the stage, the working library, the stand-ins'
 # folder, the system folder of the client's bitness, the controller library's search
@@ -92,16 +93,32 @@ check() {
   echo "$case_file:$2: Test failed: $3"
   return 1
 }
+# The other cases of the file for this bitness, "<area>.<name>" each: those that need a
+# fixture case.
+cases_needing_fixture() {
+  awk -v bits="$PEXTOR_BITS" -v area="${PEXTOR_CASE_AREA:+$PEXTOR_CASE_AREA.}" '
+    function flush() { if (names != "" && !fixture && (only == "" || only == bits)) print names }
+    { sub(/\r$/, ""); sub(/^[[:space:]]+/, "") }
+    $1 == "case" { flush(); names = ""; for (i = 2; i <= NF; i++) names = names (i > 2 ? " " : "") area $i
+                   fixture = 0; only = "" }
+    $1 == "fixture" { fixture = 1 }
+    $1 == "bits" { only = $2 }
+    END { flush() }' "$case_file" | tr '\n' ' ' | sed 's/ $//'
+}
 finish() {
   echo "$name: $executed tests executed, $failures failures"
   [ "$failures" -eq 0 ] && exit 0
+  if [ "$fixture_role" = setup ]; then
+    echo "$name: this case sets up the others of $(basename "$case_file"); ctest leaves them" \
+      "not run (\"Failed test dependencies\"): $(cases_needing_fixture)"
+  fi
   exit 1
 }
 [ $found = 1 ] || { case_line=1; check 1 1 "no case $name in this file"; finish; }
 
 settings=() profile="" library="" desktop="" actions="" expected_exit=0
 run=() before=() out=() out_lines=() has=() has_lines=() calls=() call_lines=() check_calls=""
-environment=() flaky=""
+environment=() flaky="" fixture_role=""
 for i in "${!kinds[@]}"; do
   text=${texts[$i]} at=${lines[$i]}
   case ${kinds[$i]} in
@@ -119,7 +136,8 @@ for i in "${!kinds[@]}"; do
     calls) check_calls=yes ;;
     call) check_calls=yes calls+=("$text") call_lines+=("$at") ;;
     flaky) flaky=$text ;;
-    timeout | fixture | bits) ;;
+    fixture) fixture_role=$text ;;
+    timeout | bits | shard) ;;
     *) check 1 "$at" "unknown directive ${kinds[$i]}"; finish ;;
   esac
 done

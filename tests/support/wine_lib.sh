@@ -10,10 +10,11 @@ fail() {
   echo "${BASH_SOURCE[1]}:${BASH_LINENO[0]}: Test failed: $*"
   exit 1
 }
-# A step of a test script that fails under set -e says which one it was.
+# A step of a test script that fails under set -e says which one it was, on stderr: inside a
+# command substitution the report must not become the value the script goes on to compare.
 trace_failed_steps() {
   set -E
-  trap 'echo "${BASH_SOURCE[0]}:$LINENO: Test failed: $BASH_COMMAND exited with $?"' ERR
+  trap 'echo "${BASH_SOURCE[0]}:$LINENO: Test failed: $BASH_COMMAND exited with $?" >&2' ERR
 }
 
 # The loaders by bitness: Debian's wine runs 32-bit programs once wine32 is installed.
@@ -64,16 +65,60 @@ profile_key_of() {
 readonly SETTING_NAMES='Speed Reversed PWMFreq LEDEnabled'
 # The options beside them: absent in all but the runs that set them.
 readonly OPTION_NAMES='AsynchronousMove DiagnosticLog LongestMove'
+# The absolute position's option and values, the driver's own among them: absent too.
+readonly POSITION_NAMES='AbsolutePosition Travel EstimatedPosition MoveUnderWay PositionUncertain'
 # What a confirmed setup dialog leaves behind.
 readonly SETTINGS_AFTER_OK=('Speed=200' 'Reversed= 0' 'PWMFreq= 3' 'LEDEnabled= 1')
 
-# reg.exe of this bitness, its output without carriage returns. Its errors go nowhere: with
-# stderr on the pipe the installer test waited for ever on a Wine process holding it open.
-wreg() { "$PEXTOR_WINE" reg "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+# reg.exe of this bitness: reg_run ARG... leaves what it printed in REG_OUT and its error
+# output in REG_ERR (both without carriage returns) and returns its status. Through files,
+# never pipes: a Wine process that the command starts (Wine's services) keeps the pipe open
+# for as long as it runs, and the reader waits for ever.
+reg_run() {
+  local out=${TMPDIR:-/tmp}/pextor-reg.$BASHPID.out err=${TMPDIR:-/tmp}/pextor-reg.$BASHPID.err
+  local status=0
+  "$PEXTOR_WINE" reg "$@" </dev/null >"$out" 2>"$err" || status=$?
+  REG_OUT=$(<"$out")
+  REG_OUT=${REG_OUT//$'\r'/}
+  REG_ERR=$(<"$err")
+  REG_ERR=${REG_ERR//$'\r'/}
+  rm -f "$out" "$err"
+  return $status
+}
+# The place of the first caller outside this file: "<file>:<line>".
+caller_place() {
+  local i
+  for ((i = 1; i < ${#BASH_SOURCE[@]}; i++)); do
+    [ "${BASH_SOURCE[$i]}" = "${BASH_SOURCE[0]}" ] || break
+  done
+  echo "${BASH_SOURCE[$i]:-?}:${BASH_LINENO[$((i - 1))]}"
+}
+# The report of a reg_run that failed with STATUS, on a line of its own on stderr (so that no
+# caller takes it for a value), at the line of the script that called the helper: the
+# command and what reg printed (Wine's reg prints its errors on stdout, the loader on stderr).
+reg_failed() {
+  local status=$1 said
+  shift
+  said=$(printf '%s\n%s\n' "$REG_OUT" "$REG_ERR" | sed '/^ *$/d' | paste -sd '|' | sed 's/|/ | /g')
+  echo "$(caller_place): Test failed: reg $* exited with $status: ${said:-(it printed nothing)}" >&2
+}
+# reg's own words for a key or value that is not there.
+reg_said_not_found() { [[ "$REG_OUT$REG_ERR" == *"Unable to find the specified registry"* ]]; }
+
+# reg.exe of this bitness, its output without carriage returns; a failure reported as reg_failed
+# does, with the status.
+wreg() {
+  local status=0
+  reg_run "$@" || status=$?
+  [ -z "$REG_OUT" ] || printf '%s\n' "$REG_OUT"
+  [ $status -eq 0 ] || reg_failed $status "$@"
+  return $status
+}
 
 # Settings are written in one reg import, a single Wine program (one a value took a tenth of
 # a second or more each): settings_import clear|keep Name=Value... deletes the four and the
-# options first or keeps the others, then writes each Name=Value as REG_SZ; non-zero when the import fails.
+# options first or keeps the others, then writes each Name=Value as REG_SZ; when the import fails,
+# reg's error is reported (reg_failed) and the status is reg's.
 # Values are ASCII text (the file is a REGEDIT4 one).
 settings_import() {
   local clear=$1 file setting value name status
@@ -82,7 +127,7 @@ settings_import() {
   {
     printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE%s]\r\n' "${PROFILE_KEY#HKLM}"
     if [ "$clear" = clear ]; then
-      for name in $SETTING_NAMES $OPTION_NAMES; do printf '"%s"=-\r\n' "$name"; done
+      for name in $SETTING_NAMES $OPTION_NAMES $POSITION_NAMES; do printf '"%s"=-\r\n' "$name"; done
     fi
     for setting in "$@"; do
       value=${setting#*=}
@@ -92,7 +137,8 @@ settings_import() {
     done
   } >"$file"
   status=0
-  "$PEXTOR_WINE" reg import "$(winpath "$file")" /reg:32 </dev/null >/dev/null 2>&1 || status=$?
+  reg_run import "$(winpath "$file")" /reg:32 || status=$?
+  [ $status -eq 0 ] || reg_failed $status import "$(winpath "$file")" /reg:32
   rm -f "$file"
   return $status
 }
@@ -102,14 +148,96 @@ clear_settings() { settings_import clear; }
 # Each Name=Value written, the others kept.
 write_settings() { settings_import keep "$@"; }
 
-# Whether key $1 exists in registry view $2 (32 or 64).
-key_exists() { "$PEXTOR_WINE" reg query "$1" "/reg:$2" </dev/null >/dev/null 2>&1; }
+# The state of key KEY in registry view VIEW (32 or 64): key_exists gives 0 when it is there
+# and 1 when reg says it is not, key_absent the other way round; any other failure of reg is
+# reported (reg_failed) and gives 2 to both.
+key_exists() {
+  local status=0
+  reg_run query "$1" "/reg:$2" || status=$?
+  [ $status -eq 0 ] && return 0
+  reg_said_not_found && return 1
+  reg_failed $status query "$1" "/reg:$2"
+  return 2
+}
+key_absent() {
+  local status=0
+  reg_run query "$1" "/reg:$2" || status=$?
+  [ $status -eq 0 ] && return 1
+  reg_said_not_found && return 0
+  reg_failed $status query "$1" "/reg:$2"
+  return 2
+}
 
-# The default value (or the named value $3) of key $1 in view $2.
-key_value() {
-  local out
-  if [ $# -ge 3 ]; then out=$(wreg query "$1" /v "$3" "/reg:$2"); else out=$(wreg query "$1" /ve "/reg:$2"); fi
-  printf '%s\n' "$out" | sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p' | head -n1
+# expect_key_absent KEY VIEW: the script fails unless reg says the key is not there; when
+# reg itself fails, with reg's own error.
+expect_key_absent() {
+  local status=0
+  key_absent "$1" "$2" || status=$?
+  [ $status -ne 2 ] || exit 1
+  [ $status -eq 0 ] || { echo "$(caller_place): Test failed: $1 still there in the $2-bit view"; exit 1; }
+}
+
+# read_key_value VAR KEY VIEW [NAME]: the default value (or the value NAME) of key KEY in
+# view VIEW into the variable VAR. When reg fails, also for a key or value that is not
+# there, VAR is emptied, the failure is reported (reg_failed) and the status is reg's: so
+# "read_key_value actual KEY 64 || exit 1" stops at reg's own error, never comparing it.
+read_key_value() {
+  local -n read_key_value_into=$1
+  local args=(query "$2") status=0
+  if [ $# -ge 4 ]; then args+=(/v "$4"); else args+=(/ve); fi
+  args+=("/reg:$3")
+  read_key_value_into=""
+  reg_run "${args[@]}" || status=$?
+  if [ $status -ne 0 ]; then
+    reg_failed $status "${args[@]}"
+    return $status
+  fi
+  read_key_value_into=$(printf '%s\n' "$REG_OUT" | sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p' | head -n1)
+}
+
+# A whole tree of keys read in one reg (a Wine program each, a tenth of a second or more):
+# read_key_tree KEY VIEW adds every value of KEY and the keys below it in view VIEW to
+# KEY_TREE; a failed reg is reported (reg_failed) and its status returned. Then
+# tree_value VAR VIEW KEY [NAME] puts the default value (or the value NAME) of KEY into VAR,
+# or empties VAR and gives 1 when the tree read has no such value. Key names as reg prints
+# them or abbreviated (HKCR, HKLM), in any case.
+declare -A KEY_TREE=()
+key_tree_name() {
+  local key=${1^^}
+  case $key in
+    HKCR\\*) key=HKEY_CLASSES_ROOT${key#HKCR} ;;
+    HKLM\\*) key=HKEY_LOCAL_MACHINE${key#HKLM} ;;
+    HKCU\\*) key=HKEY_CURRENT_USER${key#HKCU} ;;
+  esac
+  printf '%s' "$key"
+}
+read_key_tree() {
+  local status=0 line key="" name rest
+  reg_run query "$1" /s "/reg:$2" || status=$?
+  if [ $status -ne 0 ]; then
+    reg_failed $status query "$1" /s "/reg:$2"
+    return $status
+  fi
+  while IFS= read -r line; do
+    case $line in
+      "") ;;
+      "    "*)
+        [[ $line =~ ^\ {4}(.*[^ ])\ {4}(REG_[A-Z_]+)(\ {4}(.*))?$ ]] || continue
+        name=${BASH_REMATCH[1]} rest=${BASH_REMATCH[4]}
+        [ "$name" = "(Default)" ] && name=""
+        [ "$rest" = "(value not set)" ] && continue
+        KEY_TREE["$2|$key|${name^^}"]=$rest ;;
+      *) key=$(key_tree_name "$line") ;;
+    esac
+  done <<<"$REG_OUT"
+}
+tree_value() {
+  local -n tree_value_into=$1
+  local entry
+  entry="$2|$(key_tree_name "$3")|${4^^}"
+  tree_value_into=""
+  [ -n "${KEY_TREE[$entry]+set}" ] || return 1
+  tree_value_into=${KEY_TREE[$entry]}
 }
 
 # The stand-in controller library's log (simulator/README.md): one line a call,

@@ -338,9 +338,12 @@ PEXTOR_TEST_CASE(stops_run_in_deadline_order_even_when_let_go) {
   ok_eq(HoldCount::held, 0L);
 }
 
-// One thread serves every stop while a utility object lives; it ends once nothing is armed
-// and no utility object is left, also when a stop armed by an object now gone ran last.
-PEXTOR_TEST_CASE(stop_thread_ends_when_nothing_is_armed_and_no_utility_is_left) {
+// The first utility object starts the thread, before anything is armed, so no stop waits for
+// a thread to start or for the loader lock; one thread serves every stop while a utility
+// object lives; it ends once nothing is armed and no utility object is left, also when a stop
+// armed by an object now gone ran last.
+PEXTOR_TEST_CASE(
+    stop_thread_runs_from_the_first_utility_until_the_last_one_and_its_stops_are_gone) {
   ok_that(StopThreadEnds(5000));  // the earlier cases' thread
   ok_eq(MotorStopThread::ThreadId(), 0UL);
   for (const bool letGo : {false, true}) {
@@ -351,10 +354,15 @@ PEXTOR_TEST_CASE(stop_thread_ends_when_nothing_is_armed_and_no_utility_is_left) 
     win::UniqueKernelHandle thread;
     {
       MotorStopThread util;
-      ArmWaited(util, 5, Recording(first)).WaitServingMessages();
       id = MotorStopThread::ThreadId();
+      if (!ok_that(id != 0)) return;
       thread.reset(::OpenThread(SYNCHRONIZE, FALSE, id));
-      ok_that(id != 0);
+      {
+        MotorStopThread second;  // shares it
+        ok_eq(MotorStopThread::ThreadId(), id);
+      }
+      ok_that(!StopThreadEnds(50));  // the first one still lives
+      ArmWaited(util, 5, Recording(first)).WaitServingMessages();
       ok_eq(first.ranOnThread, id);
       ok_that(util.ArmStop(30, Recording(takenBack))->TakeBack());
       const auto stop = ArmWaited(util, 30, Recording(last));
@@ -365,6 +373,28 @@ PEXTOR_TEST_CASE(stop_thread_ends_when_nothing_is_armed_and_no_utility_is_left) 
     ok_eq(last.runs, 1L);
     ok_eq(last.ranOnThread, id);  // the same thread, for every stop of the objects' life
     ok_eq(MotorStopThread::ThreadId(), 0UL);
+  }
+}
+
+// Both sleeps run the stops on time: the high-resolution timer where the system accepts it
+// (under Wine too) and the condition variable.
+PEXTOR_TEST_CASE(stops_run_after_their_deadline_with_either_sleep) {
+  for (const auto kind :
+       {MotorStopThread::Sleep::ConditionVariable, MotorStopThread::Sleep::HighResolutionTimer}) {
+    if (!ok_that(StopThreadEnds(5000))) return;
+    MotorStopThread util({}, {.sleep = kind});
+    ok_eq(MotorStopThread::SleepsOnTimer(), kind == MotorStopThread::Sleep::HighResolutionTimer);
+    StopRecord records[3];
+    const double armedAt = NowMs();
+    const std::int32_t delays[] = {40, 3, 15};
+    std::vector<WaitedStop> stops;
+    for (int i = 0; i < 3; ++i) stops.push_back(ArmWaited(util, delays[i], Recording(records[i])));
+    for (const WaitedStop& stop : stops) stop.WaitServingMessages();
+    for (int i = 0; i < 3; ++i) {
+      ok_eq(records[i].runs, 1L);
+      ok_that(records[i].ranAt >= armedAt + delays[i]);
+    }
+    ok_that(records[1].ranAt <= records[2].ranAt && records[2].ranAt <= records[0].ranAt);
   }
 }
 
@@ -382,8 +412,6 @@ PEXTOR_TEST_CASE(stop_needs_a_positive_time) {
     if (!refused) ok(false, "ArmStop(" + std::to_string(ms) + ") was not refused");
     ok_eq(HoldCount::held, 0L);
   }
-  ::Sleep(20);
-  ok_eq(MotorStopThread::ThreadId(), 0UL);
 }
 
 }  // namespace pextor::test

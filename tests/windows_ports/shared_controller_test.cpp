@@ -139,4 +139,95 @@ PEXTOR_TEST_CASE(shared_controller_keeps_other_users_out_of_a_sequence_run_alone
   ok_eq(binding.calls, static_cast<LONG>(kRounds * 3));
 }
 
+// Only the thread inside a call (or a sequence run alone) is told it is: a Move re-entered
+// there is refused, a Move on another thread at the same time is not.
+PEXTOR_TEST_CASE(shared_controller_tells_a_call_in_progress_on_this_thread_only) {
+  auto owned = std::make_unique<WatchingBinding>();
+  WatchingBinding& binding = *owned;
+  SharedController shared(std::move(owned));
+  const auto handle = shared.Handle();
+  bool insideHere = false;
+  bool otherThreadSaw = true;
+  binding.insideOpen = [&] {
+    insideHere = handle->InCallOnThisThread();
+    WorkerThread other([&] { otherThreadSaw = handle->InCallOnThisThread(); });
+  };
+  ok_that(!handle->InCallOnThisThread());
+  handle->PEXTOR_Open();
+  ok_that(insideHere);
+  ok_that(!otherThreadSaw);
+  ok_that(!handle->InCallOnThisThread());
+  bool inSequence = false;
+  handle->RunAlone([&] { inSequence = handle->InCallOnThisThread(); });
+  ok_that(inSequence);
+}
+
+namespace {
+
+// A message-only window of the test's thread whose WM_APP handler notes the thread it ran on,
+// as a library's window that its calls from other threads are sent to.
+struct CallWindow {
+  static inline DWORD servedOn = 0;
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message != WM_APP) return ::DefWindowProcW(window, message, w, l);
+    servedOn = ::GetCurrentThreadId();
+    return 1;
+  }
+  CallWindow() {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = Proc;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"SharedControllerTestWindow";
+    ::RegisterClassW(&windowClass);
+    window = ::CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                               nullptr, windowClass.hInstance, nullptr);
+    servedOn = 0;
+  }
+  ~CallWindow() { ::DestroyWindow(window); }
+  HWND window;
+};
+
+}  // namespace
+
+// A library that hands the calls of other threads to a window of this thread: the other
+// thread's call holds the lock and waits for this thread to serve it, and this thread waits
+// for the lock. The wait serves sent messages, so both calls finish. (The sender gives up
+// after 10 s, so a lock wait that served nothing fails the checks rather than hang.)
+PEXTOR_TEST_CASE(shared_controller_waiting_for_the_lock_serves_a_call_sent_to_this_thread) {
+  auto owned = std::make_unique<WatchingBinding>();
+  WatchingBinding& binding = *owned;
+  SharedController shared(std::move(owned));
+  const CallWindow window;
+  if (!ok_that(window.window != nullptr)) return;
+  const win::UniqueKernelHandle sending(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  DWORD_PTR answer = 0;
+  LRESULT sent = 0;
+  binding.insideClose = [&] {
+    ::SetEvent(sending.get());
+    sent = ::SendMessageTimeoutW(window.window, WM_APP, 0, 0, SMTO_NORMAL, 10000, &answer);
+  };
+  WorkerThread other([&] { shared.Handle()->PEXTOR_Close(); });
+  if (!ok_that(::WaitForSingleObject(sending.get(), 10000) == WAIT_OBJECT_0)) return;
+  ::Sleep(20);  // the other thread is inside its send
+  shared.Handle()->PEXTOR_FocuserOff();
+  other.Join();
+  ok_that(sent != 0);
+  ok_eq(answer, DWORD_PTR{1});
+  ok_eq(CallWindow::servedOn, ::GetCurrentThreadId());
+  ok_eq(binding.overlaps, 0L);
+  // A message posted meanwhile stays queued for the client's own loop.
+  ::PostMessageW(window.window, WM_APP + 1, 0, 0);
+  binding.insideClose = [&] {
+    ::SetEvent(sending.get());
+    ::Sleep(30);
+  };
+  ::ResetEvent(sending.get());
+  WorkerThread holder([&] { shared.Handle()->PEXTOR_Close(); });
+  ::WaitForSingleObject(sending.get(), 10000);
+  shared.Handle()->PEXTOR_FocuserOff();
+  holder.Join();
+  MSG message;
+  ok_that(::PeekMessageW(&message, window.window, WM_APP + 1, WM_APP + 1, PM_REMOVE) != 0);
+}
+
 }  // namespace pextor::test

@@ -3,6 +3,7 @@
 // worst and earliest, and the five latest stops; with the arming thread waiting for each stop
 // while serving its messages ("serving"), or blocked in a sleep past the deadline ("blocked").
 //   wine-run.sh PREFIX WINE stop_stats.exe [N=300] [serving|blocked|both=both] [spin margin us]
+//                                          [best|condition|timer=best]
 #include <windows.h>
 
 #include <algorithm>
@@ -51,9 +52,11 @@ void Measure(const char* label, bool blocked, int count, pextor::MotorStopThread
   }
   std::sort(lateness.begin(), lateness.end());
   std::printf(
-      "%-8s %2d-bit spin %lld us, n=%d (%.0f s asked): lateness us  median %7.1f  p99 %7.1f"
+      "%-8s %2d-bit %s, least spin %lld us, n=%d (%.0f s asked): lateness us  median %7.1f  p99 "
+      "%7.1f"
       "  worst %7.1f  earliest %7.1f\n",
       label, static_cast<int>(sizeof(void*) * 8),
+      pextor::MotorStopThread::SleepsOnTimer() ? "timer" : "condition variable",
       static_cast<long long>(options.spinMargin.count()), count, asked / 1000,
       Percentile(lateness, 0.5), Percentile(lateness, 0.99), lateness.back(), lateness.front());
   std::sort(samples.begin(), samples.end(),
@@ -73,6 +76,11 @@ int main(int argc, char** argv) {
   const char* mode = argc > 2 ? argv[2] : "both";
   pextor::MotorStopThread::Options options;
   if (argc > 3) options.spinMargin = std::chrono::microseconds(std::atoi(argv[3]));
+  if (argc > 4 && std::strcmp(argv[4], "condition") == 0) {
+    options.sleep = pextor::MotorStopThread::Sleep::ConditionVariable;
+  } else if (argc > 4 && std::strcmp(argv[4], "timer") == 0) {
+    options.sleep = pextor::MotorStopThread::Sleep::HighResolutionTimer;
+  }
   if (count < 1 || options.spinMargin.count() < 0) return 2;
   if (std::strcmp(mode, "blocked") != 0) Measure("serving", false, count, options);
   if (std::strcmp(mode, "serving") != 0) Measure("blocked", true, count, options);

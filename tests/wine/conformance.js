@@ -1,5 +1,5 @@
-// What the field's conformance checker does with a relative focuser of version 3 or 4, in its
-// order, each check reported as "passed: ..." or "issue: ...". Version 4 connects with
+// What the field's conformance checker does with a focuser of version 3 or 4, relative or
+// absolute, in its order, each check reported as "passed: ..." or "issue: ...". Version 4 connects with
 // Connect (Connecting polled until False), reads DeviceState, expects each Move to return
 // within 1 s while IsMoving is polled, and disconnects with Disconnect; version 3 sets
 // Connected and accepts a synchronous Move. The exit code is the number of
@@ -130,6 +130,34 @@ function move(focuser, steps, v4) {
     pass(name + " returned after " + outcome.timing + " with IsMoving False (synchronous move)");
   } else {
     pass(name + " returned after " + outcome.timing + ", IsMoving False after " + polls + " polls");
+  }
+}
+
+// An absolute focuser's sequence: Position within 0..MaxStep; a move by MaxStep/10 (at most
+// MaxIncrement); then to 0, -10, MaxStep/2, MaxStep and MaxStep + 10, each awaited as a move
+// is; after each, Position within 2 of the target clamped into 0..MaxStep, and no error for the
+// targets outside it.
+function absoluteMoves(focuser, maxStep, maxIncrement, v4) {
+  var start = read("Position", function () { return focuser.Position; });
+  if (!expectValue("Position", start, "number")) return;
+  if (start.value < 0 || start.value > maxStep) {
+    issue("Position " + start.value + " is not within 0 and MaxStep " + maxStep);
+    return;
+  }
+  pass("Position " + start.value + " within 0 and MaxStep (" + start.timing + ")");
+  var targets = [start.value + Math.min(Math.floor(maxStep / 10), maxIncrement), 0, -10,
+                 Math.floor(maxStep / 2), maxStep, maxStep + 10];
+  for (var i = 0; i < targets.length; i++) {
+    var target = targets[i];
+    var clamped = Math.max(0, Math.min(maxStep, target));
+    move(focuser, target, v4);
+    var at = read("Position", function () { return focuser.Position; });
+    if (!expectValue("Position", at, "number")) continue;
+    if (Math.abs(at.value - clamped) > 2) {
+      issue("Position " + at.value + " after Move(" + target + "), expected " + clamped + " within 2");
+    } else {
+      pass("Position " + at.value + " after Move(" + target + ") (" + at.timing + ")");
+    }
   }
 }
 
@@ -328,7 +356,9 @@ function run() {
     pass("Halt while idle (" + halt.timing + ")");
   }
 
-  if (!maxIncrement.error) {
+  if (absolute.value === true && !maxStep.error && !maxIncrement.error) {
+    absoluteMoves(focuser, maxStep.value, maxIncrement.value, v4);
+  } else if (!maxIncrement.error) {
     var steps = Math.floor(maxIncrement.value / 10);
     move(focuser, steps, v4);
     move(focuser, -steps, v4);

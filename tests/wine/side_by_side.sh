@@ -24,7 +24,8 @@ creatable() { # loader
 }
 registered_in() { # view path
   local expected=$2 actual
-  actual=$(PEXTOR_WINE=$wine64 key_value "HKLM\\Software\\Classes\\CLSID\\$CLSID\\InprocServer32" "$1")
+  PEXTOR_WINE=$wine64 read_key_value actual "HKLM\\Software\\Classes\\CLSID\\$CLSID\\InprocServer32" "$1" ||
+    exit 1
   [ "${actual,,}" = "${expected,,}" ] || fail "CLSID in the $1-bit view names '$actual', expected '$expected'"
 }
 typelib_has() { # platform
@@ -48,9 +49,8 @@ declare -A loader=([32]=$wine32 [64]=$wine64) dll=([32]=$dll32 [64]=$dll64)
 unregistered_alone() {
   local gone=$1 kept=$((96 - $1))
   "${loader[$gone]}" regsvr32 /s /u "${dll[$gone]}" || fail "$gone-bit regsvr32 /u failed"
-  ! PEXTOR_WINE=${loader[$gone]} key_exists "HKCR\\CLSID\\$CLSID" "$gone" || fail "$gone-bit CLSID still there"
-  ! PEXTOR_WINE=$wine32 key_exists "HKCR\\TypeLib\\$LIBID\\1.0\\0\\win$gone" 32 ||
-    fail "win$gone type library still there"
+  PEXTOR_WINE=${loader[$gone]} expect_key_absent "HKCR\\CLSID\\$CLSID" "$gone"
+  PEXTOR_WINE=$wine32 expect_key_absent "HKCR\\TypeLib\\$LIBID\\1.0\\0\\win$gone" 32
   progid_kept
   typelib_has "win$kept"
   registered_in "$kept" "${dll[$kept]}"

@@ -13,6 +13,7 @@
 #include "hardening_ports.h"
 #include "platform/error_constants.h"
 #include "tests/controller_library/simulator_log.h"
+#include "tests/support/call_sequence.h"
 
 namespace pextor::test {
 namespace {
@@ -111,7 +112,7 @@ TEST(MissingEntryPoints, ASequenceThatNeedsOneSendsNothingAndChangesNothing) {
     } else {
       c.member(focuser);
     }
-    EXPECT_EQ(EntryPoints(log.Take()), c.sent);
+    EXPECT_CALLS(EntryPoints(log.Take()), c.sent);
     EXPECT_EQ(focuser.IsMoving(), kFalse16);
   }
 }
@@ -184,7 +185,7 @@ TEST(MissingEntryPoints, EveryEntryPointASequenceCallsIsMadeSureOfFirst) {
           before.push_back(call);
         }
       }
-      EXPECT_EQ(ports.HardwareCalls(), before);
+      EXPECT_CALLS(ports.HardwareCalls(), before);
       EXPECT_EQ(focuser->Link(), linked);
       EXPECT_EQ(focuser->IsMoving(), kFalse16);
     }

@@ -80,9 +80,12 @@ TEST_F(RouterTest, AGetIsTheProtocolsAnswerWithTheIdsInOrder) {
 
 TEST_F(RouterTest, MoveReturnsOnceRunningWhateverTheOptionSays) {
   ports.profile["AsynchronousMove"] = "0";
+  // A Move that returns once the motor runs needs a connection.
+  AskJson(http::verb::put, "/api/v1/focuser/0/connected", "Connected=True");
+  ports.log.clear();
   EXPECT_EQ(AskJson(http::verb::get, "/api/v1/focuser/0/interfaceversion")["Value"], 4);
   const Json moved = AskJson(http::verb::put, "/api/v1/focuser/0/move", "Position=250&ClientTransactionID=3");
-  EXPECT_EQ(moved.dump(), R"({"ClientTransactionID":3,"ServerTransactionID":2,"ErrorNumber":0,"ErrorMessage":""})");
+  EXPECT_EQ(moved.dump(), R"({"ClientTransactionID":3,"ServerTransactionID":3,"ErrorNumber":0,"ErrorMessage":""})");
   EXPECT_EQ(ports.HardwareCalls(), (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3",
                                             "PEXTOR_LEDGreen", "PEXTOR_FocuserForward",
                                             "ArmStop 250"}));
@@ -92,6 +95,7 @@ TEST_F(RouterTest, MoveReturnsOnceRunningWhateverTheOptionSays) {
 }
 
 TEST_F(RouterTest, AMoveDuringARunIsAnsweredWhenTheRunHasEndedOthersAtOnce) {
+  AskJson(http::verb::put, "/api/v1/focuser/0/connected", "Connected=True");
   AskJson(http::verb::put, "/api/v1/focuser/0/move", "Position=250");
   ports.log.clear();
   const auto waiting = Ask(http::verb::put, "/api/v1/focuser/0/move", "Position=-100");

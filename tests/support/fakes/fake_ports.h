@@ -5,6 +5,7 @@
 
 #include "platform/driver_ports.h"
 #include "platform/setup_dialog_port.h"
+#include "tests/support/fakes/fake_claim.h"
 #include "tests/support/fakes/fake_controller.h"
 #include "tests/support/fakes/fake_delay.h"
 #include "tests/support/fakes/fake_world.h"
@@ -24,10 +25,12 @@ class FakePorts final : public DriverPorts, public FakeWorld {
   MemoryProfileStore* store = nullptr;
   FakeDelay* delay = nullptr;
   ArmedStops stops;
+  FakeClaim claim;
 
   std::unique_ptr<DriverUtil> CreateDriverUtil() override;
   std::unique_ptr<ProfileStore> CreateProfileStore() override;
   std::unique_ptr<Controller> CreateController() override;
+  ControllerClaim& ProcessControllerClaim() override { return claim; }
 };
 
 // A setup dialog that logs "ShowSetupDialog <driverId>" in the world, runs whileShown (the

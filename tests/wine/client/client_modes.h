@@ -29,4 +29,9 @@ bool RunConnectionChecks(const std::wstring& mode, const std::wstring& first,
 // for another name.
 bool RunProcessExitChecks(const std::wstring& how);
 
+// The stop against the rest of the process: "loader-lock" (another thread's long DllMain
+// during the first move after every object was released), "calls-to-window" (the stand-in
+// in its window mode, the client busy, then Halt); false for another name.
+bool RunStopHazardChecks(const std::wstring& name);
+
 }  // namespace pextor::test

@@ -5,7 +5,7 @@
 //              | busy-client timer|message|long-message
 //              | connect-during-move Link|Connected moving|second | shared-connection
 //              | disconnect-led-unusable missing|text|dword
-//              | process-exit main-returns|exit-process
+//              | process-exit main-returns|exit-process | stop-hazard loader-lock|calls-to-window
 // speed-round-trip, setup-reentered and thread-exit open the setup dialog: run them with
 // setup_dialog_robot playing the user.
 // Exit code: 0 when every check passed, 1 when one failed, 2 for a wrong command line.
@@ -44,6 +44,7 @@ int wmain(int argc, wchar_t** argv) {
   } else if (argc >= 2 && argc <= 4 &&
              wc::RunConnectionChecks(mode, argc > 2 ? argv[2] : L"", argc > 3 ? argv[3] : L"")) {
   } else if (argc == 3 && mode == L"process-exit" && wc::RunProcessExitChecks(argv[2])) {
+  } else if (argc == 3 && mode == L"stop-hazard" && wc::RunStopHazardChecks(argv[2])) {
   } else {
     std::printf(
         "usage: com_client dispatch | unload <PEXTOR_ASCOM.dll> | apartments | interface3\n"
@@ -53,7 +54,8 @@ int wmain(int argc, wchar_t** argv) {
         "                  | busy-client timer|message|long-message\n"
         "                  | connect-during-move Link|Connected moving|second\n"
         "                  | shared-connection | disconnect-led-unusable missing|text|dword\n"
-        "                  | process-exit main-returns|exit-process\n");
+        "                  | process-exit main-returns|exit-process\n"
+        "                  | stop-hazard loader-lock|calls-to-window\n");
     return 2;
   }
   return wc::Summary("com_client");

@@ -4,6 +4,7 @@
 #include "client_modes.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/windows/unique_handles.h"
@@ -84,9 +85,10 @@ class AsynchronousMoves {
   win::UniqueKey key_;
 };
 
-// An asynchronous move whose object is released at once: the armed stop keeps the component
-// loaded until it has run at its deadline (the stand-in's log shows when).
-void CheckArmedStopHoldsModule(CanUnloadNow canUnloadNow) {
+// An asynchronous move whose object, the process's last, is released at once: the release
+// waits for the stop (the stand-in's log shows when), and the component may unload only once
+// the stop has let go of it.
+void CheckLastReleaseWaitsForTheStop(CanUnloadNow canUnloadNow) {
   constexpr std::int32_t kMoveMs = 300;
   const AsynchronousMoves asynchronous;
   std::int64_t movedAt = 0;
@@ -97,15 +99,18 @@ void CheckArmedStopHoldsModule(CanUnloadNow canUnloadNow) {
     ok_hr(S_OK, CallByName(*focuser.Get(), L"Link", DISPATCH_PROPERTYPUT, {BoolArgument(true)}).hr);
     movedAt = simulator::MonotonicMicroseconds();
     ok_hr(S_OK, CallByName(*focuser.Get(), L"Move", DISPATCH_METHOD, {Int32Argument(kMoveMs)}).hr);
+    const std::int64_t returnedAfter = simulator::MonotonicMicroseconds() - movedAt;
+    ok(returnedAfter < kMoveMs * 1000, "the asynchronous Move returned while the motor runs");
   }
-  ok_hr(S_FALSE, canUnloadNow());
-  HRESULT answer = S_FALSE;
+  const std::int64_t releasedAfter = simulator::MonotonicMicroseconds() - movedAt;
+  ok(releasedAfter >= kMoveMs * 1000, "the last release returned " + std::to_string(releasedAfter) +
+                                          " us after the Move, not " + "after its stop");
+  HRESULT answer = canUnloadNow();
   for (int i = 0; i < 500 && answer == S_FALSE; ++i) {
     ::Sleep(10);
     answer = canUnloadNow();
   }
   ok_hr(S_OK, answer);
-  ok_that(simulator::MonotonicMicroseconds() - movedAt >= kMoveMs * 1000);
 }
 
 }  // namespace
@@ -122,7 +127,7 @@ void RunUnloadChecks(const wchar_t* componentPath) {
     ok_hr(S_OK, canUnloadNow());
     CheckObjectsHoldModule(canUnloadNow);
     CheckFactoryHoldsModule(canUnloadNow);
-    CheckArmedStopHoldsModule(canUnloadNow);
+    CheckLastReleaseWaitsForTheStop(canUnloadNow);
   }
   component.reset();
 }

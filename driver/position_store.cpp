@@ -1,0 +1,101 @@
+#include "driver/position_store.h"
+
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "driver/position_errors.h"
+#include "driver/position_estimate.h"
+#include "platform/user_locale.h"
+#include "product_identity.h"
+#include "settings/exact_decimal.h"
+#include "settings/options.h"
+#include "settings/settings.h"
+#include "settings/stored_setting.h"
+
+namespace pextor::position {
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> WholeNumber32(std::string_view text,
+                                          std::string_view decimalSeparator) {
+  const std::string_view number = TrimBlanks(text);
+  const auto scanned = settings::ScanDecimal(number, decimalSeparator);
+  if (!scanned || scanned->length != number.size()) return std::nullopt;
+  // The significand holds no trailing zeros: the value is whole when nothing is after the point.
+  if (!scanned->value.significand.empty() && scanned->value.exponent < 0) return std::nullopt;
+  return settings::ToInteger(scanned->value, settings::Rounding::NearestHalfEven);
+}
+
+PositionStore::PositionStore(std::shared_ptr<ProfileStore> store, std::uint32_t processId)
+    : store_(std::move(store)), processId_(processId) {}
+
+bool PositionStore::On() {
+  // Read by the options' rule: a value that is not exactly 0 or 1 counts as off.
+  static constexpr settings::OptionRow kRow{
+      OptionAbsolutePosition, "Absolute position", settings::OptionKind::Switch, 0, 0, 1, "", "",
+      ""};
+  return settings::OptionInForce(*store_, ProductIdentity::DriverID, kRow) == 1;
+}
+
+std::int32_t PositionStore::Travel(std::string_view memberText) {
+  const std::string text = store_->ProfileRead(ProductIdentity::DriverID, ValueTravel, "");
+  const std::optional<std::int32_t> travel = WholeNumber32(text, UserDecimalSeparator());
+  if (!travel || *travel < kTravelLeast || *travel > kTravelMost) {
+    throw TravelNeeded(memberText, text);
+  }
+  return *travel;
+}
+
+std::optional<std::int32_t> PositionStore::ReadWhole(std::string_view name) {
+  return WholeNumber32(store_->ProfileRead(ProductIdentity::DriverID, name, ""),
+                       UserDecimalSeparator());
+}
+
+void PositionStore::Write(std::string_view name, std::int64_t value) {
+  // Ids and positions are written as the settings are; a process id above the 32-bit signed
+  // range is kept as its negative twin, which still is not 0.
+  store_->ProfileWrite(ProductIdentity::DriverID, name,
+                       settings::IntToSetting(static_cast<std::int32_t>(value)), "");
+}
+
+Estimate PositionStore::Read(std::int32_t travel) {
+  const std::optional<std::int32_t> stored = ReadWhole(ValueEstimatedPosition);
+  if (!stored) return Estimate{0, Certainty::NeverSet};
+  const bool uncertain = ReadWhole(ValuePositionUncertain).value_or(0) == 1;
+  return Estimate{Clamped(*stored, travel), uncertain ? Certainty::MoveDidNotEnd : Certainty::Sure};
+}
+
+std::uint32_t PositionStore::MoveUnderWay() {
+  return static_cast<std::uint32_t>(ReadWhole(ValueMoveUnderWay).value_or(0));
+}
+
+void PositionStore::MoveBegins() { Write(ValueMoveUnderWay, processId_); }
+
+void PositionStore::MoveEnded(std::int32_t position) {
+  Write(ValueEstimatedPosition, position);
+  Write(ValueMoveUnderWay, 0);
+}
+
+void PositionStore::Set(std::int32_t position) {
+  Write(ValueEstimatedPosition, position);
+  Write(ValuePositionUncertain, 0);
+  Write(ValueMoveUnderWay, 0);
+}
+
+bool PositionStore::TakeOverUnfinishedMove() {
+  if (MoveUnderWay() == 0) return false;
+  Write(ValuePositionUncertain, 1);
+  Write(ValueMoveUnderWay, 0);
+  return true;
+}
+
+}  // namespace pextor::position
