@@ -16,8 +16,9 @@
 ; The 32-bit copy goes to "Program Files (x86)" (on 32-bit Windows "Program Files"), the
 ; 64-bit copy to "Program Files", each in a folder "Pellanvord PEXTOR Focuser".
 ; Command line: /S silent, /SIMULATOR also installs the stand-in controller library,
-; /SIMULATOR=0 removes one installed before. Without either, a reinstallation keeps the
-; components as installed. Uninstaller: /S silent.
+; /SIMULATOR=0 removes one installed before; /ALPACASERVER and /ALPACASERVER=0 do the same for
+; PEXTOR Alpaca Server (x64/ and x86/ PEXTOR_Alpaca_Server.exe in STAGE). Without them, a
+; reinstallation keeps the components as installed. Uninstaller: /S silent.
 
 !ifndef VERSION | STAGE | OUTFILE
   !error "Define VERSION, STAGE and OUTFILE (see the header of this script)."
@@ -44,6 +45,9 @@ Unicode true
 ; The launcher's window title: a running launcher holds the driver files open.
 !define LAUNCHER_TITLE "PEXTOR Focuser Setup"
 !define CONTROLLER_LIBRARY "PellanvordPEXTOR_DLL.dll"
+!define ALPACA_SERVER "PEXTOR_Alpaca_Server.exe"
+!define ALPACA_LINK "PEXTOR Alpaca Server.lnk"
+!define ALPACA32_LINK "PEXTOR Alpaca Server (32-bit controller library).lnk"
 !define UNINSTALLER "uninstall.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\PEXTOR.Focuser"
 ; The ASCOM profile lives in the 32-bit registry view for drivers of both bitnesses.
@@ -180,7 +184,30 @@ Section /o "Simulator" SecSimulator
   ${EndIf}
 SectionEnd
 
+; The server runs the driver core in its own process: each copy next to the driver of its
+; bitness, so it finds the controller library there as the driver does.
+Section /o "Alpaca server" SecAlpaca
+  SetOutPath "$INSTDIR"
+  File "${STAGE}/x86/${ALPACA_SERVER}"
+  SetShellVarContext all
+  CreateDirectory "$SMPROGRAMS\${FOLDER}"
+  ${If} ${RunningX64}
+    SetOutPath "$Folder64"
+    File "${STAGE}/x64/${ALPACA_SERVER}"
+    CreateShortcut "$SMPROGRAMS\${FOLDER}\${ALPACA_LINK}" "$Folder64\${ALPACA_SERVER}"
+    CreateShortcut "$SMPROGRAMS\${FOLDER}\${ALPACA32_LINK}" "$INSTDIR\${ALPACA_SERVER}"
+  ${Else}
+    CreateShortcut "$SMPROGRAMS\${FOLDER}\${ALPACA_LINK}" "$INSTDIR\${ALPACA_SERVER}"
+  ${EndIf}
+SectionEnd
+
 Section "-Register"
+  ; A server left by an earlier installation goes when it is not chosen this time.
+  ReadRegDWORD $R0 HKLM "${UNINSTALL_KEY}" "AlpacaServer"
+  ${If} $R0 == 1
+  ${AndIfNot} ${SectionIsSelected} ${SecAlpaca}
+    Call RemoveAlpacaServer
+  ${EndIf}
   ; A stand-in left by an earlier installation with the simulator goes when the simulator
   ; is not chosen this time; a library put there by hand after an installation without
   ; the simulator is never touched.
@@ -208,6 +235,11 @@ Section "-Register"
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "Simulator" 1
   ${Else}
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "Simulator" 0
+  ${EndIf}
+  ${If} ${SectionIsSelected} ${SecAlpaca}
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "AlpacaServer" 1
+  ${Else}
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "AlpacaServer" 0
   ${EndIf}
   ${GetSize} "$INSTDIR" "/S=0K" $R0 $R1 $R2
   ${If} ${RunningX64}
@@ -277,6 +309,31 @@ Function .onInit
       !insertmacro SelectSection ${SecSimulator}
     ${EndIf}
   ${EndIf}
+  ; The server likewise: kept on a reinstallation, /ALPACASERVER ticks, =0 unticks it.
+  ReadRegDWORD $R0 HKLM "${UNINSTALL_KEY}" "AlpacaServer"
+  ${If} $R0 == 1
+    !insertmacro SelectSection ${SecAlpaca}
+  ${EndIf}
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/ALPACASERVER" $R1
+  ${IfNot} ${Errors}
+    ${If} $R1 == "=0"
+      !insertmacro UnselectSection ${SecAlpaca}
+    ${Else}
+      !insertmacro SelectSection ${SecAlpaca}
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Function RemoveAlpacaServer
+  Delete "$INSTDIR\${ALPACA_SERVER}"
+  ${If} ${RunningX64}
+    Delete "$Folder64\${ALPACA_SERVER}"
+  ${EndIf}
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\${FOLDER}\${ALPACA_LINK}"
+  Delete "$SMPROGRAMS\${FOLDER}\${ALPACA32_LINK}"
 FunctionEnd
 
 ; A running PEXTOR Focuser Setup holds the driver files: the user closes it first, or stops.
@@ -313,6 +370,8 @@ FunctionEnd
     page, PEXTOR Focuser Setup."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecSimulator} "For trying without hardware; while \
     installed, used instead of the maker's library."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecAlpaca} "PEXTOR Alpaca Server: the focuser for \
+    programs on other computers (Alpaca)."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Section "Uninstall"
@@ -338,6 +397,7 @@ Section "Uninstall"
     Delete /REBOOTOK "$Folder64\${COMPONENT}"
     Delete "$Folder64\${HELP_PAGE}"
     Delete "$Folder64\${LAUNCHER}"
+    Delete "$Folder64\${ALPACA_SERVER}"
     ${If} $R0 == 1
       Delete /REBOOTOK "$Folder64\${CONTROLLER_LIBRARY}"
     ${EndIf}
@@ -346,6 +406,7 @@ Section "Uninstall"
   Delete /REBOOTOK "$INSTDIR\${COMPONENT}"
   Delete "$INSTDIR\${HELP_PAGE}"
   Delete "$INSTDIR\${LAUNCHER}"
+  Delete "$INSTDIR\${ALPACA_SERVER}"
   ${If} $R0 == 1
     Delete /REBOOTOK "$INSTDIR\${CONTROLLER_LIBRARY}"
   ${EndIf}
@@ -357,6 +418,8 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${FOLDER}\${LAUNCHER_LINK}"
   Delete "$SMPROGRAMS\${FOLDER}\${LAUNCHER32_LINK}"
   Delete "$SMPROGRAMS\${FOLDER}\${UNINSTALL_LINK}"
+  Delete "$SMPROGRAMS\${FOLDER}\${ALPACA_LINK}"
+  Delete "$SMPROGRAMS\${FOLDER}\${ALPACA32_LINK}"
   RMDir "$SMPROGRAMS\${FOLDER}"
   DetailPrint "Kept: the diagnostic logs in Documents\ASCOM\Logs <date>."
 

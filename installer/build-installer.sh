@@ -44,13 +44,15 @@ export SOURCE_DATE_EPOCH=$epoch
 stage() {
   local arch=$1 build=$2 strip=$3 file
   for file in "$build/component/PEXTOR_ASCOM.dll" "$build/simulator/PellanvordPEXTOR_DLL.dll" \
-    "$build/launcher/PEXTOR_Focuser_Setup.exe"; do
+    "$build/launcher/PEXTOR_Focuser_Setup.exe" "$build/server/win32/PEXTOR_Alpaca_Server.exe"; do
     [ -f "$file" ] || fail "$file is missing: build that tree first"
   done
   mkdir -p "$out/$arch" "$out/simulator/$arch"
   "$strip" --strip-all -o "$out/$arch/PEXTOR_ASCOM.dll" "$build/component/PEXTOR_ASCOM.dll"
   cp "$root/setup/PEXTOR_ASCOM.htm" "$out/$arch/"
   "$strip" --strip-all -o "$out/$arch/PEXTOR_Focuser_Setup.exe" "$build/launcher/PEXTOR_Focuser_Setup.exe"
+  "$strip" --strip-all -o "$out/$arch/PEXTOR_Alpaca_Server.exe" \
+    "$build/server/win32/PEXTOR_Alpaca_Server.exe"
   "$strip" --strip-all -o "$out/simulator/$arch/PellanvordPEXTOR_DLL.dll" \
     "$build/simulator/PellanvordPEXTOR_DLL.dll"
 }

@@ -53,7 +53,11 @@ void RequestRouter::Handle(const Request& request, const boost::asio::ip::addres
   auto answer = [this, line, send = std::move(send)](Response response) {
     const unsigned status = response.result_int();
     recent_.Request(line + " " + std::to_string(status));
-    if (status >= 400) recent_.Error(line + " " + std::to_string(status) + ": " + response.body());
+    if (status >= 400) {
+      std::string why = response.body();
+      while (!why.empty() && (why.back() == '\n' || why.back() == '\r')) why.pop_back();
+      recent_.Error(line + " " + std::to_string(status) + ": " + why);
+    }
     send(std::move(response));
   };
   if (const std::optional<std::string> refusal = rules_.Refusal(request, peer)) {

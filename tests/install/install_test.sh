@@ -340,3 +340,30 @@ wait "$xvfb" 2>/dev/null || true
 xvfb=""
 expect_registry_clean 5
 echo "round 5 ($PEXTOR_ARCH): ok"
+
+echo "round 6 ($PEXTOR_ARCH): the Alpaca server component, kept on a reinstallation, removed when unticked"
+server=PEXTOR_Alpaca_Server.exe
+alpaca_menu=ProgramData/Microsoft/Windows/Start\ Menu/Programs/$FOLDER
+start_session
+install_silently /SIMULATOR /ALPACASERVER
+expect_files "$FOLDER32" "${expected_files32[@]}" "$with_simulator" "$server"
+[ -z "$FOLDER64" ] || expect_files "$FOLDER64" "${expected_files64[@]}" "$with_simulator" "$server"
+for arch_folder in "x86:$FOLDER32" ${FOLDER64:+"x64:$FOLDER64"}; do
+  cmp -s "$stage/${arch_folder%%:*}/$server" "$(unix_path "${arch_folder#*:}")/$server" ||
+    fail "round 6: ${arch_folder#*:}/$server is not the ${arch_folder%%:*} one"
+done
+expect_link_target "$alpaca_menu/PEXTOR Alpaca Server.lnk" "${FOLDER64:-$FOLDER32}/$server"
+[ -z "$FOLDER64" ] ||
+  expect_link_target "$alpaca_menu/PEXTOR Alpaca Server (32-bit controller library).lnk" "$FOLDER32/$server"
+install_silently
+expect_files "$FOLDER32" "${expected_files32[@]}" "$with_simulator" "$server"
+[ -e "$(unix_path "$alpaca_menu/PEXTOR Alpaca Server.lnk")" ] || fail "round 6: the server's entry went on a reinstallation"
+install_silently /ALPACASERVER=0
+expect_files "$FOLDER32" "${expected_files32[@]}" "$with_simulator"
+[ -z "$FOLDER64" ] || expect_files "$FOLDER64" "${expected_files64[@]}" "$with_simulator"
+expect_start_menu
+install_silently /ALPACASERVER
+uninstall_silently
+end_session
+expect_registry_clean 6
+echo "round 6 ($PEXTOR_ARCH): ok"
