@@ -60,12 +60,19 @@ void ThreadedDiagnosticLog::Join() noexcept {
 }
 
 void ThreadedDiagnosticLog::Leave() noexcept {
-  bool last = false;
-  {
-    const ExclusiveLock lock(queueLock_);
-    last = --users_ == 0;
+  const ExclusiveLock lock(queueLock_);
+  if (--users_ != 0) return;
+  ::WakeConditionVariable(&queued_);  // a thread with nothing to write may end
+  // A program may end right after its last object goes, and its end stops the thread
+  // wherever it stands: what the lines say is written first. Bounded, so that a share that
+  // does not answer costs the last release no more than that; the wait is for this log's
+  // thread only, which never calls into an apartment, so it needs no messages served.
+  const ULONGLONG until = ::GetTickCount64() + kLastLinesMs;
+  while (running_.load(std::memory_order_relaxed) && (!queue_.Empty() || writing_)) {
+    const ULONGLONG now = ::GetTickCount64();
+    if (now >= until) break;
+    ::SleepConditionVariableSRW(&written_, &queueLock_, static_cast<DWORD>(until - now), 0);
   }
-  if (last) ::WakeConditionVariable(&queued_);  // a thread with nothing to write may end
 }
 
 void ThreadedDiagnosticLog::Switch(bool on) noexcept {
@@ -131,6 +138,7 @@ HMODULE ThreadedDiagnosticLog::RunWriter() noexcept {
       continue;
     }
     const std::uint64_t dropped = queue_.TakeAll(taken_);
+    writing_ = true;
     ::ReleaseSRWLockExclusive(&queueLock_);
     {
       const ExclusiveLock writing(writingLock_);
@@ -142,10 +150,13 @@ HMODULE ThreadedDiagnosticLog::RunWriter() noexcept {
       taken_.clear();
     }
     ::AcquireSRWLockExclusive(&queueLock_);
+    writing_ = false;
+    ::WakeAllConditionVariable(&written_);
   }
   // Taken in the same step as the end is decided: a thread started after it has its own.
   const HMODULE module = std::exchange(threadModule_, nullptr);
   running_.store(false, std::memory_order_release);
+  ::WakeAllConditionVariable(&written_);
   ::ReleaseSRWLockExclusive(&queueLock_);
   return module;
 }

@@ -21,13 +21,16 @@ namespace pextor::win {
 //
 // The thread is started when a user first switches the log on (at the start of an interface
 // call, before anything reaches the controller), never by a line, and ends once no user (no
-// object) is left and every line is written. It holds a reference to the module its code is in,
+// object) is left and every line is written; the last user's leaving waits (bounded) for
+// that, as the program may end next. It holds a reference to the module its code is in,
 // given back by FreeLibraryAndExitThread as it ends, so the module cannot be unloaded under it and
 // nothing ever waits for it (in DllMain least of all); the object itself goes only at the
 // module's unload, which comes after the thread's end.
 class ThreadedDiagnosticLog final {
  public:
   static constexpr std::size_t kQueueCapacity = 4096;
+  // How long the last user's leaving waits for the lines still queued to be written.
+  static constexpr ULONGLONG kLastLinesMs = 1000;
 
   ThreadedDiagnosticLog(std::unique_ptr<diagnostics::LogFiles> files,
                         std::function<std::vector<std::string>()> header,
@@ -68,6 +71,8 @@ class ThreadedDiagnosticLog final {
 
   SRWLOCK queueLock_ = SRWLOCK_INIT;
   CONDITION_VARIABLE queued_ = CONDITION_VARIABLE_INIT;
+  CONDITION_VARIABLE written_ = CONDITION_VARIABLE_INIT;  // a batch written, or the thread ends
+  bool writing_ = false;                                  // the thread writes a batch it took
   diagnostics::LineQueue queue_{kQueueCapacity};
   long users_ = 0;
   HMODULE threadModule_ = nullptr;
