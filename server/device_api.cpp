@@ -173,9 +173,23 @@ Json FocuserApi::Put(std::string_view m, const RequestParameters& p) {
     return Read([&] { return f.CommandString(command, ToBool16(raw)); }, "");
   }
   if (m == "connect") return Run([&] { f.Connect(); });
-  if (m == "disconnect") return Run([&] { f.Disconnect(); });
+  // A disconnect over the network stops a move at once: the driver's disconnect of the
+  // object that started an asynchronous move waits for its end, which would hold the
+  // server's one thread (and every Halt behind it).
+  const auto haltFirst = [&] {
+    if (RunInProgress()) f.Halt();
+  };
+  if (m == "disconnect") {
+    return Run([&] {
+      haltFirst();
+      f.Disconnect();
+    });
+  }
   const bool connect = p.RequiredBool("Connected");  // connected
-  return Run([&] { f.Connected(ToBool16(connect)); });
+  return Run([&] {
+    if (!connect) haltFirst();
+    f.Connected(ToBool16(connect));
+  });
 }
 
 bool FocuserApi::RunInProgress() const {
