@@ -65,6 +65,8 @@ AlpacaServer::AlpacaServer(boost::asio::io_context& io, Surroundings surrounding
 
 AlpacaServer::~AlpacaServer() {
   try {
+    // A Halt first: the driver's own disconnect would let an asynchronous move run to its end.
+    if (focuser_.IsMoving() != 0) focuser_.Halt();
     if (focuser_.Connected() != 0) focuser_.Disconnect();
   } catch (const ErrorRecord&) {
     // Nobody is left to tell; the disconnect sent the motor off first.
