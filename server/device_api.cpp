@@ -91,15 +91,33 @@ FocuserApi::FocuserApi(Focuser& focuser, boost::asio::any_io_executor executor, 
 const std::vector<FocuserApi::Member>& FocuserApi::Members() {
   using v = http::verb;
   static const std::vector<Member> members{
-      {"absolute", v::get},         {"ismoving", v::get},      {"maxincrement", v::get},
-      {"maxstep", v::get},          {"position", v::get},      {"stepsize", v::get},
-      {"tempcomp", v::get},         {"tempcomp", v::put},      {"tempcompavailable", v::get},
-      {"temperature", v::get},      {"halt", v::put},          {"move", v::put},
-      {"action", v::put},           {"commandblind", v::put},  {"commandbool", v::put},
-      {"commandstring", v::put},    {"connect", v::put},       {"connected", v::get},
-      {"connected", v::put},        {"connecting", v::get},    {"description", v::get},
-      {"devicestate", v::get},      {"disconnect", v::put},    {"driverinfo", v::get},
-      {"driverversion", v::get},    {"interfaceversion", v::get}, {"name", v::get},
+      {"absolute", v::get},
+      {"ismoving", v::get},
+      {"maxincrement", v::get},
+      {"maxstep", v::get},
+      {"position", v::get},
+      {"stepsize", v::get},
+      {"tempcomp", v::get},
+      {"tempcomp", v::put},
+      {"tempcompavailable", v::get},
+      {"temperature", v::get},
+      {"halt", v::put},
+      {"move", v::put},
+      {"action", v::put},
+      {"commandblind", v::put},
+      {"commandbool", v::put},
+      {"commandstring", v::put},
+      {"connect", v::put},
+      {"connected", v::get},
+      {"connected", v::put},
+      {"connecting", v::get},
+      {"description", v::get},
+      {"devicestate", v::get},
+      {"disconnect", v::put},
+      {"driverinfo", v::get},
+      {"driverversion", v::get},
+      {"interfaceversion", v::get},
+      {"name", v::get},
       {"supportedactions", v::get},
   };
   return members;
@@ -130,8 +148,9 @@ void FocuserApi::Call(std::string_view member, http::verb method,
   const bool disconnect =
       member == "disconnect" || (member == "connected" && !parameters.RequiredBool("Connected"));
   if (disconnect && (RunInProgress() || !waiting_.empty())) {
-    WhenStopped([this, member = std::string(member), parameters] { return Put(member, parameters); },
-                std::move(reply));
+    WhenStopped(
+        [this, member = std::string(member), parameters] { return Put(member, parameters); },
+        std::move(reply));
     return;
   }
   reply(Put(member, parameters));
@@ -155,7 +174,8 @@ Json FocuserApi::Get(std::string_view m) {
   if (m == "driverversion") return Read([&] { return f.DriverVersion(); }, "");
   if (m == "interfaceversion") return Read([&] { return f.InterfaceVersion(); }, 0);
   if (m == "name") return Read([&] { return f.Name(); }, "");
-  if (m == "supportedactions") return Read([&] { return ListValue(f.SupportedActions()); }, Json::array());
+  if (m == "supportedactions")
+    return Read([&] { return ListValue(f.SupportedActions()); }, Json::array());
   return Read([&] { return DeviceStateValue(f); }, Json::array());  // devicestate
 }
 
@@ -175,7 +195,8 @@ Json FocuserApi::Put(std::string_view m, const RequestParameters& p) {
     const std::string command = p.Required("Command");
     const bool raw = p.RequiredBool("Raw");
     if (m == "commandblind") return Run([&] { f.CommandBlind(command, ToBool16(raw)); });
-    if (m == "commandbool") return Read([&] { return IsTrue(f.CommandBool(command, ToBool16(raw))); }, false);
+    if (m == "commandbool")
+      return Read([&] { return IsTrue(f.CommandBool(command, ToBool16(raw))); }, false);
     return Read([&] { return f.CommandString(command, ToBool16(raw)); }, "");
   }
   if (m == "connect") return Run([&] { f.Connect(); });
