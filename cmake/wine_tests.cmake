@@ -47,6 +47,19 @@ endif()
 
 set(PEXTOR_TEST_SUPPORT ${PROJECT_SOURCE_DIR}/tests/support)
 
+# The prefixes a long area's cases are split into (pextor_wine_cases SHARDS). Side by side
+# they shorten a run where cores are idle; on a smaller machine the Wine sessions would
+# only take turns on the cores, and the cases that time the motor to a few milliseconds
+# would wait the longer for one, so there one prefix an area.
+cmake_host_system_information(RESULT host_cores QUERY NUMBER_OF_LOGICAL_CORES)
+if(host_cores GREATER_EQUAL 8)
+  set(default_shards 2)
+else()
+  set(default_shards 1)
+endif()
+set(PEXTOR_WINE_SHARDS ${default_shards} CACHE STRING
+    "Prefixes the wine and hardening cases are split into (1 or 2; 2 from 8 cores on)")
+
 # pextor_wine_stage(<target> <folder> FILES <target>... [DEPENDS <target>...] COMMENT <text>):
 # a target (built by default) that copies the files of the FILES targets into folder, the
 # folder a test area registers the component from.
@@ -89,7 +102,8 @@ endfunction()
 # stop_wine_server, named <AREA>.<name>.shard<K> from the second shard on (the other cases
 # keep their names). With STAGE_TARGET,
 # the target that fills the folder PEXTOR_STAGE names, each later shard gets a copy of that
-# folder (<folder>-shard<K>): for cases that change the files in it.
+# folder (<folder>-shard<K>): for cases that change the files in it. No area has more shards
+# than PEXTOR_WINE_SHARDS (a case's "shard K" beyond them goes to the last).
 function(pextor_wine_cases)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "FILE;AREA;PREFIX;LOCK;FIXTURE;TIMEOUT;SHARDS;STAGE_TARGET"
                         "ENVIRONMENT;LABELS")
@@ -98,6 +112,11 @@ function(pextor_wine_cases)
   file(STRINGS ${case_file} directives
        REGEX "^ *(case|timeout|fixture|bits|flaky|desktop|robot|shard)( |$)")
   if(NOT arg_SHARDS)
+    set(arg_SHARDS 1)
+  elseif(arg_SHARDS GREATER PEXTOR_WINE_SHARDS)
+    set(arg_SHARDS ${PEXTOR_WINE_SHARDS})
+  endif()
+  if(arg_SHARDS LESS 1)
     set(arg_SHARDS 1)
   endif()
   # Each shard's prefix, lock, fixtures, folder, environment and test name suffix.
@@ -199,8 +218,10 @@ function(pextor_wine_cases)
       set(bits ${CMAKE_MATCH_1})
     elseif(line MATCHES "^shard ([0-9]+)$" AND NOT names STREQUAL "")
       set(shard ${CMAKE_MATCH_1})
-      if(shard LESS 1 OR shard GREATER arg_SHARDS)
-        message(FATAL_ERROR "${case_file}: '${line}': the file's cases have ${arg_SHARDS} shards")
+      if(shard LESS 1)
+        message(FATAL_ERROR "${case_file}: '${line}': shards count from 1")
+      elseif(shard GREATER arg_SHARDS)
+        set(shard ${arg_SHARDS})
       endif()
     elseif(line MATCHES "^flaky ")
       set(flaky flaky)

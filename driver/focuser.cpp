@@ -113,9 +113,6 @@ void Focuser::SetLink(Bool16 newVal, std::string_view accessorText) {
     });
     return;
   }
-  // Connected = True and Connect() answer alike while a move runs: nothing to do for an
-  // object that is connected (a reset would stop the motor), refused for one that is not.
-  if (m_Linked != 0 && m_Gate.Current() == MotorGate::Activity::Move) return;
   // Opening and resetting the controller would stop the motor under a Move; so no Move
   // starts while the connect runs either.
   const MotorGate::Pass connecting = m_Gate.EnterConnect(TrimmedAccessor(accessorText));
@@ -314,8 +311,12 @@ std::string Focuser::CommandString(std::string_view, Bool16) {
 // The object releases what it holds when the client releases it; the object stays usable.
 void Focuser::Dispose() {}
 
+// While a move runs, refused as Connected = True is, also when connected: the two answer
+// alike.
 void Focuser::Connect() {
-  if (m_Linked == 0) SetLink(kTrue16, "Method Connect ");
+  if (m_Linked == 0 || m_Gate.Current() == MotorGate::Activity::Move) {
+    SetLink(kTrue16, "Method Connect ");
+  }
 }
 
 void Focuser::Disconnect() {
@@ -335,7 +336,14 @@ std::int16_t Focuser::ReadSetting(std::string_view name) {
 }
 
 std::int32_t Focuser::ReadOption(std::string_view name) {
-  return st::OptionInForce(*m_DriverProfile, id::DriverID, st::OptionNamed(name));
+  const st::OptionRow& row = st::OptionNamed(name);
+  st::OptionValue option = st::ReadOption(*m_DriverProfile, id::DriverID, row);
+  if (option.fault) {
+    if (row.kind == st::OptionKind::Number) throw *option.fault;
+    // A switch that breaks the rule is off; the log says why.
+    m_Controller->Remark(option.fault->Description());
+  }
+  return option.value;
 }
 
 }  // namespace pextor

@@ -50,9 +50,9 @@ class Focuser {
   Bool16 Absolute() const;            // "AbsolutePosition" is 1
   Bool16 IsMoving() const;            // whether the process's motor runs
   Bool16 Link() const;                // m_Linked
-  void Link(Bool16 newVal);           // connect when non-zero (refused during a Move, nothing
-                                      // when connected then), disconnect when zero (reads no
-                                      // setting; first waits for its own asynchronous move)
+  void Link(Bool16 newVal);           // connect when non-zero (refused during a Move),
+                                      // disconnect when zero (reads no setting; first waits
+                                      // for its own asynchronous move)
   std::int32_t MaxIncrement() const;  // 1000; absolute: "Travel"
   std::int32_t MaxStep() const;       // 1000; absolute: "Travel"
   std::int32_t Position() const;      // not implemented; absolute: the estimate, also mid-move
@@ -95,6 +95,7 @@ class Focuser {
     std::optional<std::int32_t> Position;             // absolute only
   };
   void Connect();             // Connected = True, unless connected: then nothing happens
+                              // (refused during a Move, as Connected = True)
   void Disconnect();          // Connected = False, unless not connected: then nothing happens
   Bool16 Connecting() const;  // always False: Connect returns connected or failed
   State DeviceState() const;

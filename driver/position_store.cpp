@@ -10,6 +10,7 @@
 #include "product_identity.h"
 #include "settings/exact_decimal.h"
 #include "settings/options.h"
+#include "settings/options.h"
 #include "settings/settings.h"
 #include "settings/stored_setting.h"
 
@@ -39,25 +40,38 @@ PositionStore::PositionStore(std::shared_ptr<ProfileStore> store, std::uint32_t 
     : store_(std::move(store)), processId_(processId) {}
 
 bool PositionStore::On() {
-  // Read by the options' rule: a value that is not exactly 0 or 1 counts as off.
-  static constexpr settings::OptionRow kRow{
-      OptionAbsolutePosition, "Absolute position", settings::OptionKind::Switch, 0, 0, 1, "", "",
-      ""};
-  return settings::OptionInForce(*store_, ProductIdentity::DriverID, kRow) == 1;
+  // A switch that cannot be used counts as off, as every switch does.
+  return settings::OptionInForce(*store_, ProductIdentity::DriverID,
+                                 settings::OptionNamed(OptionAbsolutePosition)) == 1;
 }
 
 std::int32_t PositionStore::Travel(std::string_view memberText) {
-  const std::string text = store_->ProfileRead(ProductIdentity::DriverID, ValueTravel, "");
-  const std::optional<std::int32_t> travel = WholeNumber32(text, UserDecimalSeparator());
-  if (!travel || *travel < kTravelLeast || *travel > kTravelMost) {
-    throw TravelNeeded(memberText, text);
+  const StoredValue stored = store_->ReadValue(ProductIdentity::DriverID, ValueTravel);
+  const settings::OptionValue travel =
+      settings::OptionOfStored(settings::OptionNamed(ValueTravel), stored, UserDecimalSeparator());
+  if (stored.kind == StoredValue::Kind::Unreadable) throw *travel.fault;
+  if (!travel.stored || travel.value < kTravelLeast) {
+    std::string shown;
+    if (stored.kind == StoredValue::Kind::Text) shown = stored.text;
+    if (stored.kind == StoredValue::Kind::Number) shown = std::to_string(stored.number);
+    throw TravelNeeded(memberText, shown);
   }
-  return *travel;
+  return travel.value;
 }
 
 std::optional<std::int32_t> PositionStore::ReadWhole(std::string_view name) {
-  return WholeNumber32(store_->ProfileRead(ProductIdentity::DriverID, name, ""),
-                       UserDecimalSeparator());
+  // One value, read whole without waiting for another user of the profile (Position reads it).
+  const StoredValue stored = store_->ReadValue(ProductIdentity::DriverID, name);
+  switch (stored.kind) {
+    case StoredValue::Kind::Text:
+      return WholeNumber32(stored.text, UserDecimalSeparator());
+    case StoredValue::Kind::Number:
+      return static_cast<std::int32_t>(stored.number);
+    case StoredValue::Kind::Absent:
+    case StoredValue::Kind::Unreadable:
+      break;
+  }
+  return std::nullopt;
 }
 
 void PositionStore::Write(std::string_view name, std::int64_t value) {
@@ -68,10 +82,12 @@ void PositionStore::Write(std::string_view name, std::int64_t value) {
 }
 
 Estimate PositionStore::Read(std::int32_t travel) {
-  const std::optional<std::int32_t> stored = ReadWhole(ValueEstimatedPosition);
-  if (!stored) return Estimate{0, Certainty::NeverSet};
+  const settings::OptionValue stored = settings::ReadOption(
+      *store_, ProductIdentity::DriverID, settings::OptionNamed(ValueEstimatedPosition));
+  if (!stored.stored) return Estimate{0, Certainty::NeverSet};
   const bool uncertain = ReadWhole(ValuePositionUncertain).value_or(0) == 1;
-  return Estimate{Clamped(*stored, travel), uncertain ? Certainty::MoveDidNotEnd : Certainty::Sure};
+  return Estimate{Clamped(stored.value, travel),
+                  uncertain ? Certainty::MoveDidNotEnd : Certainty::Sure};
 }
 
 std::uint32_t PositionStore::MoveUnderWay() {

@@ -5,17 +5,20 @@
 #include <string_view>
 
 #include "platform/profile_store.h"
+#include "settings/settings.h"
 
 // The absolute position as the profile keeps it, beside the settings and the options, so a
 // second program, the next night and a reinstall see the same estimate.
 namespace pextor::position {
 
+// The three in the options' table (settings/options.h), read by its rule:
 // 1 = the focuser reports an absolute position (an estimate); absent or 0 = relative.
-inline constexpr std::string_view OptionAbsolutePosition = "AbsolutePosition";
+inline constexpr std::string_view OptionAbsolutePosition = settings::OptionAbsolutePosition;
 // The run from fully in to fully out, in ms at the set speed: kTravelLeast..kTravelMost.
-inline constexpr std::string_view ValueTravel = "Travel";
+inline constexpr std::string_view ValueTravel = settings::OptionTravel;
 // Written by the driver: the estimate, 0..Travel, at the end of every move and when set.
-inline constexpr std::string_view ValueEstimatedPosition = "EstimatedPosition";
+inline constexpr std::string_view ValueEstimatedPosition = settings::OptionEstimatedPosition;
+// And the driver's own two, which no user sets:
 // Written by the driver: the id of the process whose move is under way, 0 when none. Left
 // non-zero by a move that never reached its end (the program ended during it).
 inline constexpr std::string_view ValueMoveUnderWay = "MoveUnderWay";

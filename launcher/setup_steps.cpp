@@ -1,5 +1,6 @@
 #include "launcher/setup_steps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -73,6 +74,27 @@ bool LongestMoveAllowsTheTest(const DriverOptions& options, const Say& say) {
   return false;
 }
 
+// The test's two moves: out by kTestMoveSteps and back in; with Absolute position on a Move's
+// argument is a target, so from the estimate to 200 ms beside it (inward near the outer end)
+// and back to it.
+struct TestMoves {
+  std::int32_t there = kTestMoveSteps;
+  std::int32_t back = -kTestMoveSteps;
+  bool outwardFirst = true;
+};
+TestMoves TestMovesFor(const DriverOptions& options, const Say& say) {
+  TestMoves moves;
+  if (!options.On(settings::OptionAbsolutePosition)) return moves;
+  const std::int32_t travel = options.Of(settings::OptionTravel);
+  const std::int32_t from = std::min(options.Of(settings::OptionEstimatedPosition), travel);
+  moves.outwardFirst = from + kTestMoveSteps <= travel;
+  moves.there = moves.outwardFirst ? from + kTestMoveSteps : from - kTestMoveSteps;
+  moves.back = from;
+  say("Absolute position is on: the test moves from the estimated position " +
+      std::to_string(from) + " to " + std::to_string(moves.there) + " and back.");
+  return moves;
+}
+
 std::string LibraryLine(const LoadedLibrary& library) {
   if (library.simulated) {
     return "The driver uses the simulated controller " + library.path +
@@ -136,15 +158,18 @@ bool RunMotorTest(DriverSession& driver, const DriverOptions& options, const Say
   if (options.On(settings::OptionAsynchronousMove)) {
     say("Asynchronous Move is on: the test waits for each move to end.");
   }
-  say("Connected. Running the motor outward for 200 ms...");
-  bool moved = Step(say, "Moving outward failed", [&] {
-    driver.Move(kTestMoveSteps);
+  const TestMoves moves = TestMovesFor(options, say);
+  const std::string first = moves.outwardFirst ? "outward" : "inward";
+  const std::string second = moves.outwardFirst ? "inward" : "outward";
+  say("Connected. Running the motor " + first + " for 200 ms...");
+  bool moved = Step(say, "Moving " + first + " failed", [&] {
+    driver.Move(moves.there);
     WaitUntilStopped(driver);
   });
   if (moved) {
-    say("Done. Running the motor inward for 200 ms...");
-    moved = Step(say, "Moving inward failed", [&] {
-      driver.Move(-kTestMoveSteps);
+    say("Done. Running the motor " + second + " for 200 ms...");
+    moved = Step(say, "Moving " + second + " failed", [&] {
+      driver.Move(moves.back);
       WaitUntilStopped(driver);
     });
   }

@@ -47,7 +47,8 @@ class DriverUtil {
   virtual ~DriverUtil() = default;
 
   // Arms stop to run once, milliseconds (> 0) from now, on the utility's own thread; stop
-  // must not throw. Fails with an ErrorRecord and arms nothing when it cannot.
+  // must not throw. Never waits for that thread (it runs from the utility's creation on).
+  // Fails with an ErrorRecord and arms nothing when it cannot.
   virtual std::shared_ptr<MotorStop> ArmStop(std::int32_t milliseconds,
                                              std::function<void()> stop) = 0;
 

@@ -38,7 +38,7 @@ struct OptionRow {
 };
 
 // To add an option: a row here (docs/ARCHITECTURE.md, "Adding an option", lists the rest).
-inline constexpr std::array<OptionRow, 3> kOptions = {{
+inline constexpr std::array<OptionRow, 6> kOptions = {{
     {OptionAsynchronousMove, "Asynchronous Move", OptionKind::Switch, 0, 0, 1,
      "Move returns once the motor runs, so Halt works over the network bridge; a Move "
      "called meanwhile waits for the one running.",
@@ -79,6 +79,26 @@ inline constexpr std::array<OptionRow, 3> kOptions = {{
      "Without it a move runs as long as asked, even beyond MaxIncrement.",
      "Setups where a run too long could hurt the focuser (a drawtube without an end stop), "
      "and programs that send moves larger than they should."},
+    {OptionAbsolutePosition, "Absolute position", OptionKind::Switch, 0, 0, 1,
+     "Programs see an absolute focuser whose position is the driver's estimate.",
+     "Absolute reads True, MaxStep and MaxIncrement the travel, Position the driver's "
+     "estimate of where the focuser is (0 fully in, the travel fully out), and Move(n) "
+     "goes to n clamped into 0 to MaxStep without an error. The estimate is kept for every "
+     "program and across nights, and Action(\"SetPosition\", \"n\") sets it (see An "
+     "absolute position).",
+     "Users of programs that need an absolute focuser, and anyone who wants focus "
+     "positions that mean the same tomorrow."},
+    {OptionTravel, "Travel", OptionKind::Number, 0, 0, 3600000, "ms from fully in to fully out",
+     "The run of the motor in ms, at the set speed, from the focuser fully in to fully "
+     "out: MaxStep and MaxIncrement while Absolute position is on, from 100 to 3600000. "
+     "Empty or 0: not set, and a connect with Absolute position on fails, naming it.",
+     "Everyone who turns Absolute position on: measure it as An absolute position says."},
+    {OptionEstimatedPosition, "Estimated position", OptionKind::Number, 0, 0, 3600000,
+     "Written by the driver at the end of every move and when the position is set.",
+     "Written by the driver: its estimate, 0 to the travel, at the end of every move and "
+     "when the position is set. No value: never set (it reads 0).",
+     "Nobody, by hand: set the position in PEXTOR Focuser Setup's Position part or with "
+     "Action(\"SetPosition\", \"n\")."},
 }};
 
 // The row of option name; naming one that has none does not compile where it is constant.

@@ -16,6 +16,12 @@ inline constexpr std::string_view SettingLEDEnabled = "LEDEnabled";
 inline constexpr std::string_view OptionAsynchronousMove = "AsynchronousMove";
 inline constexpr std::string_view OptionDiagnosticLog = "DiagnosticLog";
 inline constexpr std::string_view OptionLongestMove = "LongestMove";
+// The absolute position (driver/position_store.h): 1 = an absolute focuser whose position is
+// the driver's estimate; the run from fully in to fully out in ms; the estimate, written by
+// the driver.
+inline constexpr std::string_view OptionAbsolutePosition = "AbsolutePosition";
+inline constexpr std::string_view OptionTravel = "Travel";
+inline constexpr std::string_view OptionEstimatedPosition = "EstimatedPosition";
 
 // Why a text gives no setting number.
 enum class NumberFault { None, NotANumber, OutOfRange };

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace pextor {
 
@@ -17,9 +18,14 @@ class EarlyWake {
   EarlyWake(std::chrono::microseconds least, std::chrono::microseconds most) noexcept
       : least_(least.count()), most_(std::max(least.count(), most.count())) {}
 
+  // Wide enough for all but the few latest of the remembered wakes: a wake late now and then
+  // (a core that was busy at that moment) does not widen the spin for the next moves, wakes
+  // late again and again (a coarse timer) do.
   std::chrono::microseconds Margin() const noexcept {
-    const std::int64_t latest = *std::max_element(late_.begin(), late_.end());
-    return std::chrono::microseconds(std::clamp(latest * 3 / 2 + kGuardUs, least_, most_));
+    std::array<std::int64_t, kRemembered> sorted = late_;
+    const auto at = sorted.begin() + kIgnoredLatest;
+    std::nth_element(sorted.begin(), at, sorted.end(), std::greater<>());
+    return std::chrono::microseconds(std::clamp(*at * 3 / 2 + kGuardUs, least_, most_));
   }
 
   // A sleep that ended by its time, late by late (negative: early); the oldest is forgotten.
@@ -31,7 +37,9 @@ class EarlyWake {
  private:
   // Wakes remembered: for a few dozen moves a late one keeps the margin up.
   static constexpr std::size_t kRemembered = 32;
-  // Beyond the latest wake seen: the clock's reading and the spin's start.
+  // The latest wakes left out: one in eight.
+  static constexpr std::size_t kIgnoredLatest = kRemembered / 8;
+  // Beyond the lateness allowed for: the clock's reading and the spin's start.
   static constexpr std::int64_t kGuardUs = 250;
 
   std::int64_t least_;

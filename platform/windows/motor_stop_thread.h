@@ -68,9 +68,12 @@ class MotorStopThread final : public DriverUtil {
   };
   struct Options {
     // The shortest and longest time before a deadline that the sleep gives way to spinning
-    // on the clock; between them, what the recent wakes' lateness asks for.
+    // on the clock; between them, what the recent wakes' lateness asks for. On Windows the
+    // spin runs at the top priority and may be as long as the default timer tick; under Wine
+    // no priority protects it, and the longer it is, the more often another task takes its
+    // core (docs/timing.md).
     std::chrono::microseconds spinMargin{1000};
-    std::chrono::microseconds longestSpin{25000};
+    std::chrono::microseconds longestSpin{RunsUnderWine() ? 2000 : 25000};
     Sleep sleep = Sleep::Best;
   };
 

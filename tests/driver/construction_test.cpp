@@ -40,7 +40,7 @@ TEST_F(DriverTest, FixedValuesAnswerWithoutTheController) {
   EXPECT_EQ(f.Link(), kFalse16);
   EXPECT_EQ(f.IsMoving(), kFalse16);
   // Fixed while the option "AbsolutePosition" is absent: it is all they read.
-  EXPECT_EQ(ports.log, CallLog(3, "Read PEXTOR.Focuser AbsolutePosition []"));
+  EXPECT_CALLS(ports.log, CallLog(3, "Read PEXTOR.Focuser AbsolutePosition []"));
 }
 
 TEST_F(DriverTest, UnimplementedMembersRaiseNotImplemented) {
@@ -61,7 +61,7 @@ TEST_F(DriverTest, UnimplementedMembersRaiseNotImplemented) {
     EXPECT_EQ(raised.Description(), description);
   }
   // Position is not implemented while the option "AbsolutePosition" is absent.
-  EXPECT_EQ(ports.log, CallLog{"Read PEXTOR.Focuser AbsolutePosition []"});
+  EXPECT_CALLS(ports.log, CallLog{"Read PEXTOR.Focuser AbsolutePosition []"});
 }
 
 TEST_F(DriverTest, StoreFailureAtReadFailsTheMemberWithThatError) {

@@ -121,7 +121,7 @@ TEST_F(DriverTest, IdentityMembersAnswerWithoutTheOutside) {
   EXPECT_EQ(f.DriverInfo().find("www"), std::string::npos);
   EXPECT_EQ(f.SupportedActions().Count(), 0);
   // None while the option "AbsolutePosition" is absent, which is all it reads.
-  EXPECT_EQ(ports.log, CallLog{"Read PEXTOR.Focuser AbsolutePosition []"});
+  EXPECT_CALLS(ports.log, CallLog{"Read PEXTOR.Focuser AbsolutePosition []"});
 }
 
 // While the stand-in is what the calls go to, no client may take it for a PEXTOR.

@@ -93,6 +93,18 @@ TEST_F(DriverTest, AsynchronousMoveOptionDecidesMoveAndInterfaceVersion) {
   }
 }
 
+// A switch that breaks the rule is off, and the log is told why.
+TEST_F(DriverTest, ABrokenSwitchIsRemarkedForTheLog) {
+  ports.profile["AsynchronousMove"] = "yes";
+  Focuser& f = Made();
+  EXPECT_EQ(f.InterfaceVersion(), 3);
+  EXPECT_EQ(ports.controller->remarks,
+            (std::vector<std::string>{
+                "Invalid property value: the option \"AsynchronousMove\" is stored as \"yes\", not "
+                "as 0 or 1, so it counts as off. Change it in the Options part of PEXTOR Focuser "
+                "Setup."}));
+}
+
 // InterfaceVersion never fails: a store that cannot be read counts as off.
 TEST_F(DriverTest, InterfaceVersionNeverFails) {
   Focuser& f = Made();
@@ -102,7 +114,7 @@ TEST_F(DriverTest, InterfaceVersionNeverFails) {
 
 // While an asynchronous move runs, the re-entry rule holds as for a waiting Move, on every
 // object of the process; and every object sees the motor run. Connected = True and Connect()
-// answer alike: nothing for the connected object, refused for one that is not connected.
+// answer alike: refused, for the connected object and for one that is not.
 TEST_F(DriverTest, AnAsynchronousMoveRefusesDialogAndConnectUntilItsStop) {
   ports.profile["AsynchronousMove"] = " 1";
   Focuser& f = Made();
@@ -111,24 +123,25 @@ TEST_F(DriverTest, AnAsynchronousMoveRefusesDialogAndConnectUntilItsStop) {
   f.Move(300);
   ports.log.clear();
   for (Focuser* target : {&f, other.get()}) {
+    SCOPED_TRACE(target == &f ? "the connected object" : "an object not connected");
     EXPECT_EQ(ErrorOf([&] { target->SetupDialog(); }).Number(), ec::ErrInvalidOperation);
     EXPECT_EQ(target->IsMoving(), kTrue16);
+    const Bool16 linked = target->Connected();
+    const ErrorRecord byProperty = ErrorOf([&] { target->Connected(kTrue16); });
+    const ErrorRecord byMethod = ErrorOf([&] { target->Connect(); });
+    EXPECT_EQ(byProperty.Number(), ec::ErrInvalidOperation);
+    EXPECT_EQ(byMethod.Number(), ec::ErrInvalidOperation);
+    EXPECT_EQ(byProperty.Description(),
+              "Property Let Connected is refused while a Move is in progress.");
+    EXPECT_EQ(byMethod.Description(), "Method Connect is refused while a Move is in progress.");
+    EXPECT_EQ(target->Connected(), linked);
   }
-  f.Connected(kTrue16);
-  f.Link(kTrue16);
-  f.Connect();
-  EXPECT_EQ(f.Connected(), kTrue16);
-  const ErrorRecord byProperty = ErrorOf([&] { other->Connected(kTrue16); });
-  const ErrorRecord byMethod = ErrorOf([&] { other->Connect(); });
-  EXPECT_EQ(byProperty.Number(), ec::ErrInvalidOperation);
-  EXPECT_EQ(byMethod.Number(), ec::ErrInvalidOperation);
-  EXPECT_EQ(byProperty.Description(),
-            "Property Let Connected is refused while a Move is in progress.");
-  EXPECT_EQ(byMethod.Description(), "Method Connect is refused while a Move is in progress.");
-  EXPECT_EQ(other->Connected(), kFalse16);
   EXPECT_TRUE(ports.log.empty());
   ports.stops.RunLast();
   EXPECT_EQ(other->IsMoving(), kFalse16);
+  ports.log.clear();
+  f.Connect();
+  EXPECT_TRUE(ports.log.empty()) << "connected, no move: Connect does nothing";
   f.Move(-100);
   EXPECT_EQ(other->IsMoving(), kTrue16);
 }

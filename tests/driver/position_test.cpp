@@ -135,7 +135,7 @@ TEST_P(AbsoluteMoveTable, AMoveRunsFromTheEstimateToTheClampedTarget) {
   ports.profile["Reversed"] = c.reversed;
   Focuser& f = Made();
   f.Move(c.target);
-  EXPECT_EQ(ports.HardwareCalls(), c.calls);
+  EXPECT_CALLS(ports.HardwareCalls(), c.calls);
   EXPECT_EQ(f.Position(), c.after) << "Position reads the clamped target exactly";
   EXPECT_EQ(Stored("EstimatedPosition"),
             c.calls.size() > 2 ? settings::IntToSetting(c.after) : std::string(" 5000"));

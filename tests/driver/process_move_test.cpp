@@ -198,14 +198,15 @@ TEST_F(DriverTest, AnAsynchronousMoveNeedsAConnectionAndHaltNeverDoes) {
     EXPECT_EQ(f.IsMoving(), kFalse16);
     EXPECT_EQ(gate.Current(), MotorGate::Activity::None);
     f.Halt();
-    EXPECT_EQ(ports.HardwareCalls(), CallLog{"PEXTOR_FocuserOff"});
+    EXPECT_CALLS(ports.HardwareCalls(), CallLog{"PEXTOR_FocuserOff"});
   }
   ports.profile["AsynchronousMove"] = " 0";
   ports.log.clear();
   f.Move(100);
-  EXPECT_EQ(ports.HardwareCalls(), (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3",
-                                            "PEXTOR_LEDGreen", "PEXTOR_FocuserForward",
-                                            "ArmStop 100", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}));
+  EXPECT_CALLS(
+      ports.HardwareCalls(),
+      (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
+               "PEXTOR_FocuserForward", "ArmStop 100", "PEXTOR_FocuserOff", "PEXTOR_LEDRed"}));
 }
 
 // The object's own disconnect lets its asynchronous move run to its stop, serving calls
@@ -223,8 +224,9 @@ TEST_F(DriverTest, ItsOwnDisconnectLetsAnAsynchronousMoveEndFirst) {
   };
   f.Disconnect();
   EXPECT_EQ(movingWhileWaiting, kTrue16);
-  EXPECT_EQ(ports.HardwareCalls(), (CallLog{"PEXTOR_FocuserOff", "PEXTOR_LEDRed",
-                                            "PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_Close"}));
+  EXPECT_CALLS(ports.HardwareCalls(),
+               (CallLog{"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_FocuserOff", "PEXTOR_LEDRed",
+                        "PEXTOR_Close"}));
   EXPECT_EQ(ports.controller->remarks.at(1), "motor off: Halt");
   EXPECT_FALSE(ports.stops.LastArmed());
   EXPECT_EQ(f.Connected(), kFalse16);
@@ -241,7 +243,7 @@ TEST_F(DriverTest, TheLastReleaseWaitsForTheRunningMove) {
   focuser.reset();
   ports.log.clear();
   EXPECT_TRUE(gate.WaitForRunAtLastRelease());
-  EXPECT_EQ(ports.HardwareCalls(), (CallLog{"PEXTOR_FocuserOff", "PEXTOR_LEDRed"}));
+  EXPECT_CALLS(ports.HardwareCalls(), (CallLog{"PEXTOR_FocuserOff", "PEXTOR_LEDRed"}));
   EXPECT_EQ(ports.controller->remarks.back(), "motor off: the stop at the deadline of Move(500)");
   EXPECT_EQ(ports.controller->remarks.at(ports.controller->remarks.size() - 2),
             "a move is still running at the last release: waiting for its stop");

@@ -384,6 +384,36 @@ TEST(MotorTest, AwaitsEachMoveAndSaysWhatTheOptionsChange) {
   }
 }
 
+// With Absolute position on, a Move's argument is a target: the test goes 200 ms from the
+// estimate and back to it, inward first near the outer end.
+TEST(MotorTest, WithAbsolutePositionTheTestMovesFromTheEstimateAndBack) {
+  const struct {
+    std::int32_t estimate;
+    Lines calls;
+    std::string said;
+  } cases[] = {
+      {5000,
+       {"Link True", "Move 5200", "Move 5000", "Link False"},
+       "Absolute position is on: the test moves from the estimated position 5000 to 5200 and "
+       "back."},
+      {9900,
+       {"Link True", "Move 9700", "Move 9900", "Link False"},
+       "Absolute position is on: the test moves from the estimated position 9900 to 9700 and "
+       "back."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.estimate);
+    DriverOptions options;
+    options.values = {
+        {"AbsolutePosition", 1}, {"Travel", 10000}, {"EstimatedPosition", c.estimate}};
+    FakeDriver driver;
+    Lines said;
+    EXPECT_TRUE(RunMotorTest(driver, options, [&](const std::string& l) { said.push_back(l); }));
+    EXPECT_EQ(driver.calls, c.calls);
+    EXPECT_TRUE(Contains(said, c.said)) << ::testing::PrintToString(said);
+  }
+}
+
 TEST(MotorTest, ALongestMoveTheDriverRefusesStopsTheTestBeforeAnyCall) {
   DriverOptions options;
   options.unusable.emplace("LongestMove");

@@ -1,13 +1,13 @@
 ' A script client of PEXTOR.Focuser that opens its setup dialog. Runs its arguments in order
 ' on one object:
-'   clear             delete the four settings from the profile
+'   clear             delete the four settings and the options from the profile
 '   set:Name=Value    write one setting as text
 '   setup             call SetupDialog; prints "setup ok" or "setup error <number> <description>"
 '   stored            prints "stored Name=[<text>]" (or "stored Name absent") for each setting
 ' The profile key comes from PEXTOR_PROFILE_KEY, so a 64-bit host can name the 32-bit view
 ' where the profile lives. Wine's WScript.Shell cannot delete values (error 445), so the
 ' host's reg.exe does that.
-Dim shell, key, focuser, i, command, names, name, value
+Dim shell, key, focuser, i, command, names, options, name, value
 
 Set shell = CreateObject("WScript.Shell")
 key = shell.Environment("PROCESS")("PEXTOR_PROFILE_KEY")
@@ -16,6 +16,8 @@ If key = "" Then
   WScript.Quit 3
 End If
 names = Array("Speed", "Reversed", "PWMFreq", "LEDEnabled")
+' A case that set an option must not leave it to the next: clear takes them too.
+options = Array("AsynchronousMove", "DiagnosticLog", "LongestMove")
 
 On Error Resume Next
 Set focuser = CreateFocuser()
@@ -25,6 +27,9 @@ For i = 0 To WScript.Arguments.Count - 1
   Err.Clear
   If command = "clear" Then
     For Each name In names
+      shell.Run "reg delete """ & key & """ /v " & name & " /f", 0, True
+    Next
+    For Each name In options
       shell.Run "reg delete """ & key & """ /v " & name & " /f", 0, True
     Next
   ElseIf Left(command, 4) = "set:" Then

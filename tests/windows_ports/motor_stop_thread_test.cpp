@@ -68,6 +68,16 @@ struct HoldCount {
   static void Acquire() noexcept { ::InterlockedIncrement(&held); }
   static void Release() noexcept { ::InterlockedDecrement(&held); }
   static ComponentHold Hold() { return {&Acquire, &Release}; }
+  // The holds of stops that have run are given back just after their function returned (and
+  // after a waiter's signal): the count, once the stop thread got there (a loaded machine
+  // may take a while).
+  static LONG HeldOnceSettled() {
+    for (int waited = 0; ::InterlockedCompareExchange(&held, 0, 0) != 0 && waited < 2000;
+         ++waited) {
+      ::Sleep(1);
+    }
+    return held;
+  }
 };
 
 // An object of this thread's apartment that notes where and when it was called; the standard
@@ -269,8 +279,7 @@ PEXTOR_TEST_CASE(take_back_takes_back_only_a_stop_not_yet_begun) {
     stop.WaitServingMessages();
     ok_that(!stop->TakeBack());
     ok_eq(record.runs, 1L);
-    ::Sleep(5);
-    ok_eq(HoldCount::held, 0L);
+    ok_eq(HoldCount::HeldOnceSettled(), 0L);
   }
   {
     LONG started = 0;
@@ -285,8 +294,7 @@ PEXTOR_TEST_CASE(take_back_takes_back_only_a_stop_not_yet_begun) {
     ok_eq(::InterlockedCompareExchange(&finished, 0, 0), 0L);  // it did not wait
     stop.WaitServingMessages();
   }
-  ::Sleep(5);
-  ok_eq(HoldCount::held, 0L);
+  ok_eq(HoldCount::HeldOnceSettled(), 0L);
 }
 
 // TakeBack at about the deadline, hundreds of times: each stop either runs once or is taken
@@ -328,14 +336,13 @@ PEXTOR_TEST_CASE(stops_run_in_deadline_order_even_when_let_go) {
   util.ArmStop(delays[2], Recording(records[2]));
   ok_eq(HoldCount::held, 3L);
   kept.WaitServingMessages();
-  ::Sleep(5);  // the others ran before it; their holds are given back as each ends
   for (int i = 0; i < 3; ++i) {
     ok_eq(records[i].runs, 1L);
     ok_that(records[i].ranAt >= armedAt + delays[i]);
   }
   ok_that(records[1].ranAt <= records[2].ranAt);
   ok_that(records[2].ranAt <= records[0].ranAt);
-  ok_eq(HoldCount::held, 0L);
+  ok_eq(HoldCount::HeldOnceSettled(), 0L);
 }
 
 // The first utility object starts the thread, before anything is armed, so no stop waits for

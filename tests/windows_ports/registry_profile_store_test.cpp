@@ -188,3 +188,74 @@ PEXTOR_TEST_CASE(abandoned_profile_mutex_counts_as_acquired) {
 }
 
 }  // namespace pextor::test
+
+namespace pextor::test {
+
+namespace {
+
+bool SetRaw(const ScratchDriver& driver, const wchar_t* name, DWORD type, const void* data,
+            DWORD bytes) {
+  win::UniqueKey key;
+  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, driver.KeyPath().c_str(), 0, nullptr, 0,
+                        KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, key.put(),
+                        nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  return ::RegSetValueExW(key.get(), name, 0, type, static_cast<const BYTE*>(data), bytes) ==
+         ERROR_SUCCESS;
+}
+
+}  // namespace
+
+// An option's value as the store holds it: text, a deployment tool's REG_DWORD, absent, and a
+// type no option has, which is unreadable with the system's reason.
+PEXTOR_TEST_CASE(an_options_value_is_text_or_a_number) {
+  const ScratchDriver driver("OptionValue");
+  RegistryProfileStore store = FocuserStore();
+  store.ProfileRegister(driver.Id(), "OptionValue");
+  store.ProfileWrite(driver.Id(), "Text", " 1", "");
+  const DWORD one = 1;
+  ok_that(SetRaw(driver, L"Number", REG_DWORD, &one, sizeof one));
+  const unsigned char bytes[] = {1, 2};
+  ok_that(SetRaw(driver, L"Binary", REG_BINARY, bytes, sizeof bytes));
+
+  const StoredValue text = store.ReadValue(driver.Id(), "Text");
+  ok_that(text.kind == StoredValue::Kind::Text);
+  ok_eq(text.text, std::string(" 1"));
+  const StoredValue number = store.ReadValue(driver.Id(), "Number");
+  ok_that(number.kind == StoredValue::Kind::Number);
+  ok_eq(number.number, 1u);
+  ok_that(store.ReadValue(driver.Id(), "Absent").kind == StoredValue::Kind::Absent);
+  ok_that(store.ReadValue("PEXTOR.NoSuchDriver", "Text").kind == StoredValue::Kind::Absent);
+  const StoredValue binary = store.ReadValue(driver.Id(), "Binary");
+  ok_that(binary.kind == StoredValue::Kind::Unreadable);
+  ok_that(!binary.text.empty());
+}
+
+// Another user of the profile holding its mutex for long: an option is read at once all the
+// same (one value is read whole either way), so InterfaceVersion never waits.
+PEXTOR_TEST_CASE(an_options_value_is_read_without_the_profile_mutex) {
+  const ScratchDriver driver("OptionNoWait");
+  RegistryProfileStore store = FocuserStore();
+  store.ProfileRegister(driver.Id(), "OptionNoWait");
+  store.ProfileWrite(driver.Id(), "AsynchronousMove", " 1", "");
+  const win::UniqueKernelHandle taken(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const win::UniqueKernelHandle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  WorkerThread holder([&] {
+    const win::UniqueKernelHandle mutex(::CreateMutexW(nullptr, FALSE, L"ASCOMProfileMutex"));
+    ::WaitForSingleObject(mutex.get(), INFINITE);
+    ::SetEvent(taken.get());
+    ::WaitForSingleObject(release.get(), 10000);
+    ::ReleaseMutex(mutex.get());
+  });
+  ::WaitForSingleObject(taken.get(), INFINITE);
+  const ULONGLONG start = ::GetTickCount64();
+  const StoredValue value = store.ReadValue(driver.Id(), "AsynchronousMove");
+  const ULONGLONG took = ::GetTickCount64() - start;
+  ::SetEvent(release.get());
+  holder.Join();
+  ok_eq(value.text, std::string(" 1"));
+  ok(took < 1000, "the read took " + std::to_string(took) + " ms while the mutex was held");
+}
+
+}  // namespace pextor::test

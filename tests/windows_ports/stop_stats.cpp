@@ -3,7 +3,7 @@
 // worst and earliest, and the five latest stops; with the arming thread waiting for each stop
 // while serving its messages ("serving"), or blocked in a sleep past the deadline ("blocked").
 //   wine-run.sh PREFIX WINE stop_stats.exe [N=300] [serving|blocked|both=both] [spin margin us]
-//                                          [best|condition|timer=best]
+//                                          [best|condition|timer=best] [longest spin us]
 #include <windows.h>
 
 #include <algorithm>
@@ -52,12 +52,13 @@ void Measure(const char* label, bool blocked, int count, pextor::MotorStopThread
   }
   std::sort(lateness.begin(), lateness.end());
   std::printf(
-      "%-8s %2d-bit %s, least spin %lld us, n=%d (%.0f s asked): lateness us  median %7.1f  p99 "
+      "%-8s %2d-bit %s, spin %lld..%lld us, n=%d (%.0f s asked): lateness us  median %7.1f  p99 "
       "%7.1f"
       "  worst %7.1f  earliest %7.1f\n",
       label, static_cast<int>(sizeof(void*) * 8),
       pextor::MotorStopThread::SleepsOnTimer() ? "timer" : "condition variable",
-      static_cast<long long>(options.spinMargin.count()), count, asked / 1000,
+      static_cast<long long>(options.spinMargin.count()),
+      static_cast<long long>(options.longestSpin.count()), count, asked / 1000,
       Percentile(lateness, 0.5), Percentile(lateness, 0.99), lateness.back(), lateness.front());
   std::sort(samples.begin(), samples.end(),
             [](const Sample& a, const Sample& b) { return a.latenessUs > b.latenessUs; });
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   } else if (argc > 4 && std::strcmp(argv[4], "timer") == 0) {
     options.sleep = pextor::MotorStopThread::Sleep::HighResolutionTimer;
   }
+  if (argc > 5) options.longestSpin = std::chrono::microseconds(std::atoi(argv[5]));
   if (count < 1 || options.spinMargin.count() < 0) return 2;
   if (std::strcmp(mode, "blocked") != 0) Measure("serving", false, count, options);
   if (std::strcmp(mode, "serving") != 0) Measure("blocked", true, count, options);

@@ -5,7 +5,8 @@
 #   logged_run.sh PROGRAM [ARG...]   (a program of the stage, e.g. com_client)
 # Prints the program's output, then for each file the session left (in the order begun)
 # "file <program>: header" when it begins with the header, and its last line as
-# "last <line>" without its time stamp and a call's duration. The prefix's Documents folder
+# "last <line>" without its time stamp and a call's duration (a time in it as "<time>"). The
+# program's exit status is not looked at. The prefix's Documents folder
 # is made a folder of the prefix's own first, as in diagnostic_log.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,7 +21,7 @@ rm -rf "$logs"
 
 program=$1
 shift
-"$PEXTOR_WINE" "$PEXTOR_STAGE/$program.exe" "$@" </dev/null 2>&1 | tr -d '\r'
+"$PEXTOR_WINE" "$PEXTOR_STAGE/$program.exe" "$@" </dev/null 2>&1 | tr -d '\r' || true
 mapfile -t files < <(find "$logs" -type f -name "PEXTOR.Focuser.*.txt" | sort)
 [ ${#files[@]} -gt 0 ] || fail "no log file"
 for file in "${files[@]}"; do
@@ -32,6 +33,7 @@ for file in "${files[@]}"; do
   last=$(tail -n1 "$file" | tr -d '\r')
   last=${last:13}
   [[ $last =~ ^(.*)\ \([0-9]+\.[0-9]{2}\ ms\)$ ]] && last=${BASH_REMATCH[1]}
+  [[ $last =~ ^(.*\ since\ )[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\.[0-9]{3}$ ]] && last="${BASH_REMATCH[1]}<time>"
   echo "last $last"
 done
 rm -rf "$logs"

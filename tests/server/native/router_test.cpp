@@ -92,9 +92,9 @@ TEST_F(RouterTest, MoveReturnsOnceRunningWhateverTheOptionSays) {
   EXPECT_EQ(
       moved.dump(),
       R"({"ClientTransactionID":3,"ServerTransactionID":3,"ErrorNumber":0,"ErrorMessage":""})");
-  EXPECT_EQ(ports.HardwareCalls(),
-            (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
-                     "PEXTOR_FocuserForward", "ArmStop 250"}));
+  EXPECT_CALLS(ports.HardwareCalls(),
+               (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
+                        "PEXTOR_FocuserForward", "ArmStop 250"}));
   EXPECT_EQ(AskJson(http::verb::get, "/api/v1/focuser/0/ismoving")["Value"], true);
   ASSERT_TRUE(ports.stops.RunLast());
   EXPECT_EQ(AskJson(http::verb::get, "/api/v1/focuser/0/ismoving")["Value"], false);
@@ -112,7 +112,7 @@ TEST_F(RouterTest, AMoveDuringARunIsAnsweredWhenTheRunHasEndedOthersAtOnce) {
   // The waiting Move reaches the driver at the next poll of the gate.
   io.restart();
   io.run_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(
+  EXPECT_CALLS(
       ports.HardwareCalls(),
       (CallLog{"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3",
                "PEXTOR_LEDGreen", "PEXTOR_FocuserReverse", "ArmStop 100"}));

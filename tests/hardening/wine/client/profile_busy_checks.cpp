@@ -110,6 +110,15 @@ void RunProfileBusyChecks() {
       ok_eq(description, kBusyText);
       CheckBusyLink(focuser);
       ok_eq(LinkOf(focuser), VARIANT_FALSE);
+      // InterfaceVersion, read first by programs as they connect, never waits for the mutex.
+      const DWORD asked = ::GetTickCount();
+      Variant version;
+      ok_hr(S_OK, CallByName(focuser, L"InterfaceVersion", DISPATCH_PROPERTYGET, {}, &version).hr);
+      const DWORD answeredAfter = ::GetTickCount() - asked;
+      std::printf("  InterfaceVersion answered after %lu ms\n",
+                  static_cast<unsigned long>(answeredAfter));
+      ok(answeredAfter < 1000, "InterfaceVersion does not wait for the profile's mutex");
+      ok_that((*version).vt == VT_I2 && (*version).iVal == 3);
 
       std::printf("the holder lets go\n");
       ok_that(holder.Release());
