@@ -24,21 +24,26 @@ namespace http = pa::http;
 }
 
 struct World {
-  World() { ports.profile = {{"Speed", "200"}, {"Reversed", " 0"}, {"PWMFreq", " 3"}, {"LEDEnabled", " 1"}}; }
+  World() {
+    ports.profile = {{"Speed", "200"}, {"Reversed", " 0"}, {"PWMFreq", " 3"}, {"LEDEnabled", " 1"}};
+  }
   pextor::test::FakePorts ports;
   pextor::test::FakeSetupDialog dialog{ports};
   pextor::MotorGate gate;
   pextor::SharedConnection connection;
-  pextor::Focuser focuser{ports, dialog, pextor::Focuser::MoveReturn::OnceRunning, gate, connection};
+  pextor::Focuser focuser{ports, dialog, pextor::Focuser::MoveReturn::OnceRunning, gate,
+                          connection};
   boost::asio::io_context io;
   pa::FocuserApi api{focuser, io.get_executor(), gate};
   pa::MotorTest motorTest{io.get_executor(), [] { return nullptr; }};
-  pa::SetupPages pages{pa::SetupPages::Surroundings{
-                           ports, pextor::AppIdentity{"Pellanvord PEXTOR ASCOM", 1, 3, 0, {}},
-                           [] { return pa::ServingInfo{"127.0.0.1", 11111, 32227, false, {}}; },
-                           [](const pa::ServerChoices&) { return std::vector<std::string>{}; },
-                           motorTest},
-                       "token"};
+  pa::SetupPages pages{
+      pa::SetupPages::Surroundings{
+          ports, pextor::AppIdentity{"Pellanvord PEXTOR ASCOM", 1, 3, 0, {}},
+          [] {
+            return pa::ServingInfo{"127.0.0.1", 11111, 32227, false, {}};
+          },
+          [](const pa::ServerChoices&) { return std::vector<std::string>{}; }, motorTest},
+      "token"};
   pa::RecentRequests recent;
   pa::RequestRouter router{api, pages, pa::ServerDescription{"s", "m", "1", "", "d", "u"}, recent};
 };
@@ -49,7 +54,8 @@ void Check(const pa::Response& answer) {
   if (status == 200 && type == "application/json") {
     const auto body = nlohmann::json::parse(answer.body(), nullptr, false);
     if (body.is_discarded() || !body.is_object()) Fail("200 without a JSON object");
-    for (const char* key : {"ClientTransactionID", "ServerTransactionID", "ErrorNumber", "ErrorMessage"}) {
+    for (const char* key :
+         {"ClientTransactionID", "ServerTransactionID", "ErrorNumber", "ErrorMessage"}) {
       if (!body.contains(key)) Fail("a key of the protocol's answer is missing");
     }
     if (body.size() != 4 && !(body.size() == 5 && body.contains("Value"))) Fail("unknown keys");

@@ -25,12 +25,17 @@ ServerDescription Describe(DriverPorts& ports, std::string (*makeId)()) {
     // Without a profile the id lasts this run only: better than none.
     uniqueId = makeId();
   }
-  return ServerDescription{"PEXTOR Alpaca Server", std::string(id::Maker), VersionText(), "",
-                           std::string(id::Description), uniqueId};
+  return ServerDescription{"PEXTOR Alpaca Server",
+                           std::string(id::Maker),
+                           VersionText(),
+                           "",
+                           std::string(id::Description),
+                           uniqueId};
 }
 
 ip::address Where(bool networkAccess) {
-  return networkAccess ? ip::address(ip::address_v4::any()) : ip::address(ip::address_v4::loopback());
+  return networkAccess ? ip::address(ip::address_v4::any())
+                       : ip::address(ip::address_v4::loopback());
 }
 
 }  // namespace
@@ -50,13 +55,11 @@ AlpacaServer::AlpacaServer(boost::asio::io_context& io, Surroundings surrounding
                    return std::make_unique<FocuserSession>(surroundings_.ports,
                                                            surroundings_.findLibrary);
                  }),
-      setup_(SetupPages::Surroundings{surroundings_.ports, surroundings_.identity,
-                                      [this] { return Serving(); },
-                                      [this](const ServerChoices& changed) {
-                                        return ChangeChoices(changed);
-                                      },
-                                      motorTest_},
-             NewGuid()),
+      setup_(
+          SetupPages::Surroundings{
+              surroundings_.ports, surroundings_.identity, [this] { return Serving(); },
+              [this](const ServerChoices& changed) { return ChangeChoices(changed); }, motorTest_},
+          NewGuid()),
       router_(api_, setup_, Describe(surroundings_.ports, surroundings_.makeId), recent_),
       listener_(io, router_, surroundings_.limits),
       discovery_(io, choices_.port) {
@@ -65,7 +68,7 @@ AlpacaServer::AlpacaServer(boost::asio::io_context& io, Surroundings surrounding
 
 AlpacaServer::~AlpacaServer() {
   try {
-    // Halt first: the disconnect of the object that started a move would wait for its end.
+    // A Halt first: the driver's own disconnect would let an asynchronous move run to its end.
     if (focuser_.IsMoving() != 0) focuser_.Halt();
     if (focuser_.Connected() != 0) focuser_.Disconnect();
   } catch (const ErrorRecord&) {

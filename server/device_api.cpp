@@ -59,11 +59,7 @@ Json DeviceStateValue(Focuser& focuser) {
   Json items = Json::array();
   items.push_back({{"Name", "IsMoving"}, {"Value", IsTrue(state.IsMoving)}});
   // Each further item only when the driver knows it.
-  try {
-    const std::int32_t position = focuser.Position();
-    items.push_back({{"Name", "Position"}, {"Value", position}});
-  } catch (const ErrorRecord&) {
-  }
+  if (state.Position) items.push_back({{"Name", "Position"}, {"Value", *state.Position}});
   try {
     const double temperature = focuser.Temperature();
     items.push_back({{"Name", "Temperature"}, {"Value", temperature}});
@@ -95,15 +91,33 @@ FocuserApi::FocuserApi(Focuser& focuser, boost::asio::any_io_executor executor, 
 const std::vector<FocuserApi::Member>& FocuserApi::Members() {
   using v = http::verb;
   static const std::vector<Member> members{
-      {"absolute", v::get},         {"ismoving", v::get},      {"maxincrement", v::get},
-      {"maxstep", v::get},          {"position", v::get},      {"stepsize", v::get},
-      {"tempcomp", v::get},         {"tempcomp", v::put},      {"tempcompavailable", v::get},
-      {"temperature", v::get},      {"halt", v::put},          {"move", v::put},
-      {"action", v::put},           {"commandblind", v::put},  {"commandbool", v::put},
-      {"commandstring", v::put},    {"connect", v::put},       {"connected", v::get},
-      {"connected", v::put},        {"connecting", v::get},    {"description", v::get},
-      {"devicestate", v::get},      {"disconnect", v::put},    {"driverinfo", v::get},
-      {"driverversion", v::get},    {"interfaceversion", v::get}, {"name", v::get},
+      {"absolute", v::get},
+      {"ismoving", v::get},
+      {"maxincrement", v::get},
+      {"maxstep", v::get},
+      {"position", v::get},
+      {"stepsize", v::get},
+      {"tempcomp", v::get},
+      {"tempcomp", v::put},
+      {"tempcompavailable", v::get},
+      {"temperature", v::get},
+      {"halt", v::put},
+      {"move", v::put},
+      {"action", v::put},
+      {"commandblind", v::put},
+      {"commandbool", v::put},
+      {"commandstring", v::put},
+      {"connect", v::put},
+      {"connected", v::get},
+      {"connected", v::put},
+      {"connecting", v::get},
+      {"description", v::get},
+      {"devicestate", v::get},
+      {"disconnect", v::put},
+      {"driverinfo", v::get},
+      {"driverversion", v::get},
+      {"interfaceversion", v::get},
+      {"name", v::get},
       {"supportedactions", v::get},
   };
   return members;
@@ -125,7 +139,18 @@ void FocuserApi::Call(std::string_view member, http::verb method,
   }
   if (member == "move") {
     const std::int32_t position = parameters.RequiredInt32("Position");
-    MoveWhenStopped(position, std::move(reply));
+    WhenStopped([this, position] { return Run([&] { focuser_.Move(position); }); },
+                std::move(reply));
+    return;
+  }
+  // The driver's disconnect after its own asynchronous Move waits for that move to end (a
+  // Halt ends it at once): here the wait is the timer's too.
+  const bool disconnect =
+      member == "disconnect" || (member == "connected" && !parameters.RequiredBool("Connected"));
+  if (disconnect && (RunInProgress() || !waiting_.empty())) {
+    WhenStopped(
+        [this, member = std::string(member), parameters] { return Put(member, parameters); },
+        std::move(reply));
     return;
   }
   reply(Put(member, parameters));
@@ -149,7 +174,8 @@ Json FocuserApi::Get(std::string_view m) {
   if (m == "driverversion") return Read([&] { return f.DriverVersion(); }, "");
   if (m == "interfaceversion") return Read([&] { return f.InterfaceVersion(); }, 0);
   if (m == "name") return Read([&] { return f.Name(); }, "");
-  if (m == "supportedactions") return Read([&] { return ListValue(f.SupportedActions()); }, Json::array());
+  if (m == "supportedactions")
+    return Read([&] { return ListValue(f.SupportedActions()); }, Json::array());
   return Read([&] { return DeviceStateValue(f); }, Json::array());  // devicestate
 }
 
@@ -169,7 +195,8 @@ Json FocuserApi::Put(std::string_view m, const RequestParameters& p) {
     const std::string command = p.Required("Command");
     const bool raw = p.RequiredBool("Raw");
     if (m == "commandblind") return Run([&] { f.CommandBlind(command, ToBool16(raw)); });
-    if (m == "commandbool") return Read([&] { return IsTrue(f.CommandBool(command, ToBool16(raw))); }, false);
+    if (m == "commandbool")
+      return Read([&] { return IsTrue(f.CommandBool(command, ToBool16(raw))); }, false);
     return Read([&] { return f.CommandString(command, ToBool16(raw)); }, "");
   }
   if (m == "connect") return Run([&] { f.Connect(); });
@@ -199,24 +226,24 @@ bool FocuserApi::RunInProgress() const {
 
 // The driver's Move waits for a run in progress to end before it starts; done here, that
 // wait would hold the server's one thread, so the request waits on a timer instead and
-// reaches the driver once the run has ended. Moves are served in the order they came.
-void FocuserApi::MoveWhenStopped(std::int32_t position, Reply reply) {
-  waiting_.push_back({position, std::move(reply)});
-  if (waiting_.size() == 1) ServeWaitingMoves();
+// reaches the driver once the run has ended. Calls are served in the order they came.
+void FocuserApi::WhenStopped(std::function<Json()> call, Reply reply) {
+  waiting_.push_back({std::move(call), std::move(reply)});
+  if (waiting_.size() == 1) ServeWaiting();
 }
 
-void FocuserApi::ServeWaitingMoves() {
+void FocuserApi::ServeWaiting() {
   while (!waiting_.empty()) {
     if (RunInProgress()) {
       poll_.expires_after(kMovePoll);
       poll_.async_wait([this](const boost::system::error_code& error) {
-        if (!error) ServeWaitingMoves();
+        if (!error) ServeWaiting();
       });
       return;
     }
-    WaitingMove next = std::move(waiting_.front());
+    Waiting next = std::move(waiting_.front());
     waiting_.pop_front();
-    next.reply(Run([&] { focuser_.Move(next.position); }));
+    next.reply(next.call());
   }
 }
 

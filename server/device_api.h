@@ -49,17 +49,18 @@ class FocuserApi {
   Json Get(std::string_view member);
   Json Put(std::string_view member, const RequestParameters& parameters);
   bool RunInProgress() const;
-  void MoveWhenStopped(std::int32_t position, Reply reply);
-  void ServeWaitingMoves();
+  // Runs call once no run of the motor is in progress, after the calls queued before it.
+  void WhenStopped(std::function<Json()> call, Reply reply);
+  void ServeWaiting();
 
   Focuser& focuser_;
   MotorGate& gate_;
   boost::asio::steady_timer poll_;
-  struct WaitingMove {
-    std::int32_t position;
+  struct Waiting {
+    std::function<Json()> call;
     Reply reply;
   };
-  std::deque<WaitingMove> waiting_;
+  std::deque<Waiting> waiting_;
 };
 
 // The protocol's answer of a call that failed with a driver error, with or without a Value.

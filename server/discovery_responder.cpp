@@ -42,7 +42,8 @@ void DiscoveryResponder::Receive() {
   socket_.async_receive_from(
       asio::buffer(datagram_), sender_, [this](boost::system::error_code error, std::size_t n) {
         if (error == asio::error::operation_aborted || !socket_.is_open()) return;
-        if (!error && std::string_view(datagram_.data(), n).find(kQuestion) != std::string_view::npos) {
+        if (!error &&
+            std::string_view(datagram_.data(), n).find(kQuestion) != std::string_view::npos) {
           boost::system::error_code ignored;
           socket_.send_to(asio::buffer(answer_), sender_, 0, ignored);
         }

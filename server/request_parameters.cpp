@@ -12,7 +12,9 @@ namespace {
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    const auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -98,7 +100,8 @@ bool RequestParameters::RequiredBool(std::string_view key) const {
   const std::string text = Required(key);
   const std::optional<bool> value = BoolOfText(text);
   if (!value) {
-    throw BadRequest("The parameter " + std::string(key) + " is not true or false: \"" + text + "\".");
+    throw BadRequest("The parameter " + std::string(key) + " is not true or false: \"" + text +
+                     "\".");
   }
   return *value;
 }

@@ -1,6 +1,5 @@
 #include "server/request_router.h"
 
-
 namespace pextor::alpaca {
 namespace {
 
@@ -40,8 +39,8 @@ Response TextResponse(unsigned version, http::status status, std::string text) {
   return response;
 }
 
-RequestRouter::RequestRouter(FocuserApi& focuser, SetupPages& setup,
-                             ServerDescription description, RecentRequests& recent)
+RequestRouter::RequestRouter(FocuserApi& focuser, SetupPages& setup, ServerDescription description,
+                             RecentRequests& recent)
     : focuser_(focuser), setup_(setup), description_(std::move(description)), recent_(recent) {}
 
 void RequestRouter::Handle(const Request& request, const boost::asio::ip::address& peer,
@@ -106,15 +105,15 @@ void RequestRouter::HandleDevice(const Request& request, std::string_view member
   }
   const bool get = method == http::verb::get;
   const RequestParameters parameters =
-      get ? RequestParameters::Decode(QueryOf(request.target()), RequestParameters::KeyMatch::AnyCase)
+      get ? RequestParameters::Decode(QueryOf(request.target()),
+                                      RequestParameters::KeyMatch::AnyCase)
           : RequestParameters::Decode(request.body(), RequestParameters::KeyMatch::Exact);
   const std::uint32_t client = parameters.TransactionNumber("ClientTransactionID");
   const unsigned version = request.version();
-  focuser_.Call(member, method, parameters,
-                [this, version, client, send](Json answer) {
-                  Request shape{http::verb::get, "/", version};
-                  send(Protocol(shape, std::move(answer), client));
-                });
+  focuser_.Call(member, method, parameters, [this, version, client, send](Json answer) {
+    Request shape{http::verb::get, "/", version};
+    send(Protocol(shape, std::move(answer), client));
+  });
 }
 
 Response RequestRouter::Management(const Request& request, std::string_view path) {
@@ -141,8 +140,9 @@ Response RequestRouter::Management(const Request& request, std::string_view path
                                                {"UniqueID", description_.uniqueId}}})),
                     client);
   }
-  throw BadRequest("The management API has apiversions, v1/description and "
-                   "v1/configureddevices.");
+  throw BadRequest(
+      "The management API has apiversions, v1/description and "
+      "v1/configureddevices.");
 }
 
 Response RequestRouter::Protocol(const Request& request, Json answer,

@@ -290,6 +290,7 @@ void SetupPages::ChangeDevice(const RequestParameters& form) {
     const auto say = [&](const std::string& line) { notes_.push_back(line); };
     try {
       const std::unique_ptr<ProfileStore> store = surroundings_.profiles.CreateProfileStore();
+      store->ProfileDeviceType(id::DeviceType);
       if (!surroundings_.motorTest.Start(launcher::ReadOptions(*store, say))) {
         notes_.push_back("A motor test is running.");
       }
@@ -339,7 +340,7 @@ void SetupPages::ChangeDevice(const RequestParameters& form) {
       } else {
         value = launcher::NumberOfText(row, form.Find(row.name).value_or(""));
         // PEXTOR Focuser Setup's words for the same mistake.
-        if (!value) say(launcher::NumberFieldRule(row) + "; the stored one is shown again.");
+        if (!value) say(launcher::NumberFieldRule(row));
       }
       if (value && *value != now.Of(row.name)) {
         launcher::StoreOption(*store, row.name, *value, say);

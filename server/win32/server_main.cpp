@@ -40,7 +40,8 @@ void Tell(const std::string& text, bool error) {
 
 void Fail(const std::string& text, bool window) {
   Tell(text, true);
-  if (window) ::MessageBoxW(nullptr, pextor::win::ToWide(text).c_str(), kTitle, MB_OK | MB_ICONERROR);
+  if (window)
+    ::MessageBoxW(nullptr, pextor::win::ToWide(text).c_str(), kTitle, MB_OK | MB_ICONERROR);
 }
 
 // Ctrl+C, Ctrl+Break, the console closing, logoff and shutdown: the same as closing the window.
@@ -95,11 +96,11 @@ int wmain() {
   try {
     server = std::make_unique<pa::AlpacaServer>(
         io,
-        pa::AlpacaServer::Surroundings{*ports,
-                                       pextor::AppIdentity{std::string(id::Title), id::Major,
-                                                           id::Minor, id::Revision,
-                                                           pa::ProgramFolder()},
-                                       &pa::LoadedControllerLibrary, pa::HttpLimits{}},
+        pa::AlpacaServer::Surroundings{
+            *ports,
+            pextor::AppIdentity{std::string(id::Title), id::Major, id::Minor, id::Revision,
+                                pa::ProgramFolder()},
+            &pa::LoadedControllerLibrary, pa::HttpLimits{}},
         choices);
   } catch (const pextor::ErrorRecord& failure) {
     Fail("PEXTOR Alpaca Server cannot start: " + failure.Description(), window);
@@ -110,44 +111,46 @@ int wmain() {
     return 1;
   }
   const pa::ServingInfo serving = server->Serving();
-  Tell("PEXTOR Alpaca Server " + std::to_string(id::Major) + "." + std::to_string(id::Minor) +
-           "." + std::to_string(id::Revision) + " serves the focuser on " + serving.address +
-           " port " + std::to_string(server->Port()) + ", discovery on UDP port " +
+  Tell("PEXTOR Alpaca Server " + std::to_string(id::Major) + "." + std::to_string(id::Minor) + "." +
+           std::to_string(id::Revision) + " serves the focuser on " + serving.address + " port " +
+           std::to_string(server->Port()) + ", discovery on UDP port " +
            std::to_string(serving.discoveryPort) + ".",
        false);
 
   pa::AlpacaServer* running = server.get();
   pa::ServerWindow shown(
       instance,
-      pa::ServerWindow::Calls{
-          [&io, running](HWND to) {
-            boost::asio::post(io, [running, to] {
-              auto snapshot = std::make_unique<pa::WindowSnapshot>();
-              snapshot->serving = running->Serving();
-              const auto stamp = [](const pa::RecentRequests::Line& l) {
-                const auto t = std::chrono::system_clock::to_time_t(l.when);
-                std::tm local{};
-                localtime_s(&local, &t);
-                char text[16];
-                std::strftime(text, sizeof text, "%H:%M:%S ", &local);
-                return text + l.text;
-              };
-              for (const auto& l : running->Recent().Requests()) snapshot->requests.push_back(stamp(l));
-              for (const auto& l : running->Recent().Errors()) snapshot->errors.push_back(stamp(l));
-              pa::ServerWindow::Deliver(to, snapshot.release());
-            });
-          },
-          [&io, running](bool networkAccess) {
-            boost::asio::post(io, [running, networkAccess] {
-              pa::ServerChoices changed;
-              const pa::ServingInfo now = running->Serving();
-              changed.port = now.port;
-              changed.discoveryPort = now.discoveryPort;
-              changed.networkAccess = networkAccess;
-              changed.allowed = now.allowed;
-              for (const std::string& said : running->ChangeChoices(changed)) running->Note(said);
-            });
-          }},
+      pa::ServerWindow::Calls{[&io, running](HWND to) {
+                                boost::asio::post(io, [running, to] {
+                                  auto snapshot = std::make_unique<pa::WindowSnapshot>();
+                                  snapshot->serving = running->Serving();
+                                  const auto stamp = [](const pa::RecentRequests::Line& l) {
+                                    const auto t = std::chrono::system_clock::to_time_t(l.when);
+                                    std::tm local{};
+                                    localtime_s(&local, &t);
+                                    char text[16];
+                                    std::strftime(text, sizeof text, "%H:%M:%S ", &local);
+                                    return text + l.text;
+                                  };
+                                  for (const auto& l : running->Recent().Requests())
+                                    snapshot->requests.push_back(stamp(l));
+                                  for (const auto& l : running->Recent().Errors())
+                                    snapshot->errors.push_back(stamp(l));
+                                  pa::ServerWindow::Deliver(to, snapshot.release());
+                                });
+                              },
+                              [&io, running](bool networkAccess) {
+                                boost::asio::post(io, [running, networkAccess] {
+                                  pa::ServerChoices changed;
+                                  const pa::ServingInfo now = running->Serving();
+                                  changed.port = now.port;
+                                  changed.discoveryPort = now.discoveryPort;
+                                  changed.networkAccess = networkAccess;
+                                  changed.allowed = now.allowed;
+                                  for (const std::string& said : running->ChangeChoices(changed))
+                                    running->Note(said);
+                                });
+                              }},
       window);
   g_window = shown.Handle();
   if (g_window == nullptr) {

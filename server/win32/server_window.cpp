@@ -66,10 +66,10 @@ void ServerWindow::Deliver(HWND window, WindowSnapshot* snapshot) {
   }
 }
 
-LRESULT CALLBACK ServerWindow::Procedure(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam) {
+LRESULT CALLBACK ServerWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<ServerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* self =
+        static_cast<ServerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->window_ = window;
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
@@ -85,15 +85,16 @@ void ServerWindow::Create() {
     font_ = ::CreateFontIndirectW(&metrics.lfMessageFont);
   }
   const auto make = [&](const wchar_t* type, const wchar_t* text, DWORD style, int id) {
-    HWND control = ::CreateWindowExW(0, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
-                                     window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                     instance_, nullptr);
-    if (font_ != nullptr) ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    HWND control =
+        ::CreateWindowExW(0, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    if (font_ != nullptr)
+      ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     return control;
   };
   where_ = make(L"STATIC", L"Starting...", SS_LEFT, 0);
-  network_ = make(L"BUTTON", L"Other computers may connect", BS_AUTOCHECKBOX | WS_TABSTOP,
-                  kNetworkId);
+  network_ =
+      make(L"BUTTON", L"Other computers may connect", BS_AUTOCHECKBOX | WS_TABSTOP, kNetworkId);
   openSetup_ = make(L"BUTTON", L"Open setup page", BS_PUSHBUTTON | WS_TABSTOP, kOpenSetupId);
   requestsLabel_ = make(L"STATIC", L"Requests of the last minutes:", SS_LEFT, 0);
   requests_ = make(L"LISTBOX", L"", WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, 0);
@@ -115,8 +116,8 @@ void ServerWindow::Layout(int width, int height) {
   ::MoveWindow(requestsLabel_, m, top, inner, line, TRUE);
   ::MoveWindow(requests_, m, top + line, inner, requestsHeight, TRUE);
   ::MoveWindow(errorsLabel_, m, top + line + requestsHeight + 4, inner, line, TRUE);
-  ::MoveWindow(errors_, m, top + 2 * line + requestsHeight + 4, inner,
-               lists - requestsHeight - 4, TRUE);
+  ::MoveWindow(errors_, m, top + 2 * line + requestsHeight + 4, inner, lists - requestsHeight - 4,
+               TRUE);
 }
 
 void ServerWindow::Show(const WindowSnapshot& snapshot) {
@@ -127,10 +128,11 @@ void ServerWindow::Show(const WindowSnapshot& snapshot) {
                       ":" + std::to_string(s.port) + "/ (address " + s.address + ", port " +
                       std::to_string(s.port) + "); discovery on UDP port " +
                       std::to_string(s.discoveryPort) + ".\n";
-  where += s.networkAccess ? (s.allowed.empty() ? "Other computers may connect."
-                                                : "Other computers may connect: only " +
-                                                      AllowListText(s.allowed) + ".")
-                           : "Only programs on this computer may connect.";
+  where += s.networkAccess
+               ? (s.allowed.empty()
+                      ? "Other computers may connect."
+                      : "Other computers may connect: only " + AllowListText(s.allowed) + ".")
+               : "Only programs on this computer may connect.";
   SetText(where_, where);
   if (networkShown_ != s.networkAccess || requestsShown_ == static_cast<std::size_t>(-1)) {
     ::SendMessageW(network_, BM_SETCHECK, s.networkAccess ? BST_CHECKED : BST_UNCHECKED, 0);

@@ -54,9 +54,9 @@ TEST(AccessRules, ARequestFromAnotherSitesPageIsRefused) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.value);
-    EXPECT_EQ(rules.Refusal(RequestWith("127.0.0.1:11111", row.field, row.value), loopback)
-                  .has_value(),
-              row.refused);
+    EXPECT_EQ(
+        rules.Refusal(RequestWith("127.0.0.1:11111", row.field, row.value), loopback).has_value(),
+        row.refused);
   }
 }
 

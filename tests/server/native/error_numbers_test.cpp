@@ -30,10 +30,10 @@ TEST(ProtocolErrorNumber, TheDriversOtherNumbersGoIntoTheDriverRangeOnceEach) {
     EXPECT_LE(mapped.protocol, 0xFFF);
     EXPECT_TRUE(seen.insert(mapped.protocol).second);
   }
-  for (const std::int32_t number : {ec::ErrOverflow, ec::ErrTypeMismatch, ec::ErrDllLoad,
-                                    ec::ErrFileNotFound, ec::ErrDllEntryPoint,
-                                    ec::ErrInvalidPropertyValue, ec::ErrSubscriptOutOfRange,
-                                    ec::ErrProfileBusy}) {
+  for (const std::int32_t number :
+       {ec::ErrOverflow, ec::ErrTypeMismatch, ec::ErrDllLoad, ec::ErrFileNotFound,
+        ec::ErrDllEntryPoint, ec::ErrInvalidPropertyValue, ec::ErrSubscriptOutOfRange,
+        ec::ErrProfileBusy}) {
     SCOPED_TRACE(number);
     EXPECT_NE(ProtocolErrorNumber(number), alpaca::kUnlistedNumber);
   }

@@ -13,9 +13,9 @@ TEST(FormDecoding, FollowsTheUrlStandard) {
   const struct {
     const char* text;
     const char* decoded;
-  } rows[] = {{"a+b", "a b"},     {"%41%62", "Ab"},   {"%4", "%4"},    {"%zz", "%zz"},
-              {"100%", "100%"},   {"%e2%80%a6", "\xE2\x80\xA6"},       {"", ""},
-              {"%2B", "+"},       {"a%3Db", "a=b"}};
+  } rows[] = {{"a+b", "a b"}, {"%41%62", "Ab"}, {"%4", "%4"},
+              {"%zz", "%zz"}, {"100%", "100%"}, {"%e2%80%a6", "\xE2\x80\xA6"},
+              {"", ""},       {"%2B", "+"},     {"a%3Db", "a=b"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(alpaca::FormDecoded(row.text), row.decoded);
@@ -43,11 +43,20 @@ TEST(RequestParameters, ValuesThatAreNotOne) {
     const char* value;
     bool isInt;
     std::int32_t number;
-  } ints[] = {{"0", true, 0},          {"-1", true, -1},      {"+5", true, 5},
-              {"2147483647", true, 2147483647},               {"-2147483648", true, INT32_MIN},
-              {"2147483648", false, 0}, {"abc", false, 0},    {"", false, 0},
-              {"1.5", false, 0},        {" 1", false, 0},     {"1 ", false, 0},
-              {"++1", false, 0},        {"0x10", false, 0},   {"-", false, 0}};
+  } ints[] = {{"0", true, 0},
+              {"-1", true, -1},
+              {"+5", true, 5},
+              {"2147483647", true, 2147483647},
+              {"-2147483648", true, INT32_MIN},
+              {"2147483648", false, 0},
+              {"abc", false, 0},
+              {"", false, 0},
+              {"1.5", false, 0},
+              {" 1", false, 0},
+              {"1 ", false, 0},
+              {"++1", false, 0},
+              {"0x10", false, 0},
+              {"-", false, 0}};
   for (const auto& row : ints) {
     SCOPED_TRACE(row.value);
     const auto value = alpaca::Int32OfText(row.value);
@@ -67,8 +76,8 @@ TEST(RequestParameters, ValuesThatAreNotOne) {
 TEST(RequestParameters, TransactionNumbersOutsideTheirRangeAreZero) {
   for (const char* text : {"", "-1", "abc", "4294967296", "1.5", " 7"}) {
     SCOPED_TRACE(text);
-    const auto query = RequestParameters::Decode(std::string("ClientTransactionID=") + text,
-                                                 Match::AnyCase);
+    const auto query =
+        RequestParameters::Decode(std::string("ClientTransactionID=") + text, Match::AnyCase);
     EXPECT_EQ(query.TransactionNumber("ClientTransactionID"), 0u);
   }
   const auto most = RequestParameters::Decode("ClientTransactionID=4294967295", Match::AnyCase);

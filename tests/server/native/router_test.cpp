@@ -23,8 +23,9 @@ class RouterTest : public ::testing::Test {
   }
 
   // The answer, once there (a Move that waits for a run is answered when io has run).
-  std::optional<alpaca::Response> Ask(http::verb method, std::string target, std::string body = "",
-                                      std::vector<std::pair<http::field, std::string>> headers = {}) {
+  std::optional<alpaca::Response> Ask(
+      http::verb method, std::string target, std::string body = "",
+      std::vector<std::pair<http::field, std::string>> headers = {}) {
     alpaca::Request request{method, target, 11};
     request.set(http::field::host, "127.0.0.1:11111");
     for (auto& [field, value] : headers) request.set(field, value);
@@ -54,23 +55,25 @@ class RouterTest : public ::testing::Test {
   alpaca::FocuserApi api{focuser, io.get_executor(), gate};
   alpaca::MotorTest motorTest{io.get_executor(), [] { return nullptr; }};
   alpaca::SetupPages pages{
-      alpaca::SetupPages::Surroundings{ports, AppIdentity{"Pellanvord PEXTOR ASCOM", 1, 3, 0, {}},
-                                       [] { return alpaca::ServingInfo{"127.0.0.1", 11111, 32227, false, {}}; },
-                                       [](const alpaca::ServerChoices&) {
-                                         return std::vector<std::string>{};
-                                       },
-                                       motorTest},
+      alpaca::SetupPages::Surroundings{
+          ports, AppIdentity{"Pellanvord PEXTOR ASCOM", 1, 3, 0, {}},
+          [] {
+            return alpaca::ServingInfo{"127.0.0.1", 11111, 32227, false, {}};
+          },
+          [](const alpaca::ServerChoices&) { return std::vector<std::string>{}; }, motorTest},
       "the-token"};
   alpaca::RecentRequests recent;
-  alpaca::RequestRouter router{api, pages,
-                               alpaca::ServerDescription{"PEXTOR Alpaca Server", "Pellanvord",
-                                                         "1.3.0", "", "Focuser", "id"},
-                               recent};
+  alpaca::RequestRouter router{
+      api, pages,
+      alpaca::ServerDescription{"PEXTOR Alpaca Server", "Pellanvord", "1.3.0", "", "Focuser", "id"},
+      recent};
 };
 
 TEST_F(RouterTest, AGetIsTheProtocolsAnswerWithTheIdsInOrder) {
   const Json a = AskJson(http::verb::get, "/api/v1/focuser/0/maxstep?clienttransactionid=9");
-  EXPECT_EQ(a.dump(), R"({"Value":1000,"ClientTransactionID":9,"ServerTransactionID":1,"ErrorNumber":0,"ErrorMessage":""})");
+  EXPECT_EQ(
+      a.dump(),
+      R"({"Value":1000,"ClientTransactionID":9,"ServerTransactionID":1,"ErrorNumber":0,"ErrorMessage":""})");
   const Json b = AskJson(http::verb::get, "/api/v1/focuser/0/stepsize");
   EXPECT_EQ(b["ServerTransactionID"], 2);
   EXPECT_EQ(b["Value"], 0.0);
@@ -84,11 +87,14 @@ TEST_F(RouterTest, MoveReturnsOnceRunningWhateverTheOptionSays) {
   AskJson(http::verb::put, "/api/v1/focuser/0/connected", "Connected=True");
   ports.log.clear();
   EXPECT_EQ(AskJson(http::verb::get, "/api/v1/focuser/0/interfaceversion")["Value"], 4);
-  const Json moved = AskJson(http::verb::put, "/api/v1/focuser/0/move", "Position=250&ClientTransactionID=3");
-  EXPECT_EQ(moved.dump(), R"({"ClientTransactionID":3,"ServerTransactionID":3,"ErrorNumber":0,"ErrorMessage":""})");
-  EXPECT_CALLS(ports.HardwareCalls(), (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3",
-                                               "PEXTOR_LEDGreen", "PEXTOR_FocuserForward",
-                                               "ArmStop 250"}));
+  const Json moved =
+      AskJson(http::verb::put, "/api/v1/focuser/0/move", "Position=250&ClientTransactionID=3");
+  EXPECT_EQ(
+      moved.dump(),
+      R"({"ClientTransactionID":3,"ServerTransactionID":3,"ErrorNumber":0,"ErrorMessage":""})");
+  EXPECT_CALLS(ports.HardwareCalls(),
+               (CallLog{"PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen",
+                        "PEXTOR_FocuserForward", "ArmStop 250"}));
   EXPECT_EQ(AskJson(http::verb::get, "/api/v1/focuser/0/ismoving")["Value"], true);
   ASSERT_TRUE(ports.stops.RunLast());
   EXPECT_EQ(AskJson(http::verb::get, "/api/v1/focuser/0/ismoving")["Value"], false);
@@ -106,9 +112,10 @@ TEST_F(RouterTest, AMoveDuringARunIsAnsweredWhenTheRunHasEndedOthersAtOnce) {
   // The waiting Move reaches the driver at the next poll of the gate.
   io.restart();
   io.run_for(std::chrono::milliseconds(50));
-  EXPECT_CALLS(ports.HardwareCalls(),
-               (CallLog{"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_FocuserSpeed 200",
-                        "PEXTOR_PWMFreq 3", "PEXTOR_LEDGreen", "PEXTOR_FocuserReverse", "ArmStop 100"}));
+  EXPECT_CALLS(
+      ports.HardwareCalls(),
+      (CallLog{"PEXTOR_FocuserOff", "PEXTOR_LEDRed", "PEXTOR_FocuserSpeed 200", "PEXTOR_PWMFreq 3",
+               "PEXTOR_LEDGreen", "PEXTOR_FocuserReverse", "ArmStop 100"}));
 }
 
 TEST_F(RouterTest, TheDriversErrorsKeepTheirDescription) {

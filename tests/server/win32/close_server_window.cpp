@@ -25,14 +25,16 @@ BOOL CALLBACK ShowControl(HWND control, LPARAM) {
   if (lstrcmpiW(type, L"LISTBOX") == 0) {
     const LRESULT count = ::SendMessageW(control, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-      std::wstring line(static_cast<std::size_t>(::SendMessageW(control, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+      std::wstring line(static_cast<std::size_t>(::SendMessageW(control, LB_GETTEXTLEN, i, 0)) + 1,
+                        L'\0');
       ::SendMessageW(control, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
       line.resize(line.find(L'\0'));
       std::printf("line: %s\n", Utf8(line).c_str());
     }
     return TRUE;
   }
-  std::wstring text(static_cast<std::size_t>(::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+  std::wstring text(static_cast<std::size_t>(::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1,
+                    L'\0');
   ::SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
   text.resize(text.find(L'\0'));
   const bool checked = ::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;

@@ -258,6 +258,27 @@ with Server() as server:
         c.ok(runs[0][2] is not None and runs[0][2] <= runs[1][1], "the second run began after the first ended")
     other.close()
 
+    # A disconnect after a Move lets the move run to its end, as the driver's own disconnect
+    # does; the server answers the others meanwhile.
+    before = len(server.calls())
+    put(f, "move", "Position=300")
+    other = Client(server.port)
+    ended = {}
+    thread = threading.Thread(target=lambda: ended.update(a=other.put("connected", "Connected=false")))
+    thread.start()
+    time.sleep(0.1)
+    polled = f.get("ismoving")
+    c.ok(polled.elapsed < 0.05 and polled["Value"] is True,
+         "ismoving during a waiting disconnect: %r in %.1f ms" % (polled.json, polled.elapsed * 1000))
+    thread.join(5)
+    c.eq(ended.get("a") and ended["a"].json["ErrorNumber"], 0, "the waiting disconnect")
+    runs = motor_runs(server.calls()[before:])
+    c.ok(len(runs) == 1 and runs[0][2] is not None and abs((runs[0][2] - runs[0][1]) / 1000 - 300) < 20,
+         "the move ran its 300 ms: %r" % runs)
+    value(f, "connected", False)
+    put(f, "connected", "Connected=true")
+    other.close()
+
     # The driver's other numbers in the driver range, its description unchanged.
     store_settings(Speed=None)
     put(f, "move", "Position=100", 0x80D,

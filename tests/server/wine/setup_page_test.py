@@ -48,7 +48,8 @@ with Server() as server, Browser() as browser:
         "document.getElementById('ok').click();")
     text = browser.evaluate("document.body.innerText") or ""
     c.eq((stored("Speed") or "").strip(), "255", "a speed over 255 stored as 255")
-    c.ok("The longest move is a whole number of milliseconds from 0 to 32767" in text, "refused longest move said")
+    c.ok("Longest move takes" in text and "the stored value is shown again." in text,
+         "refused longest move said: %r" % text[:400])
     c.eq((stored("LongestMove") or "").strip(), "2000", "LongestMove kept")
 
     # The motor test, as PEXTOR Focuser Setup runs it: out and in for 200 ms each.
