@@ -16,24 +16,13 @@
 
 namespace pextor::position {
 
-namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
-
 std::optional<std::int32_t> WholeNumber32(std::string_view text,
                                           std::string_view decimalSeparator) {
-  const std::string_view number = TrimBlanks(text);
-  const auto scanned = settings::ScanDecimal(number, decimalSeparator);
-  if (!scanned || scanned->length != number.size()) return std::nullopt;
+  const auto scanned = settings::ScanWholeText(text, decimalSeparator);
+  if (!scanned) return std::nullopt;
   // The significand holds no trailing zeros: the value is whole when nothing is after the point.
-  if (!scanned->value.significand.empty() && scanned->value.exponent < 0) return std::nullopt;
-  return settings::ToInteger(scanned->value, settings::Rounding::NearestHalfEven);
+  if (!scanned->significand.empty() && scanned->exponent < 0) return std::nullopt;
+  return settings::ToInteger(*scanned, settings::Rounding::NearestHalfEven);
 }
 
 PositionStore::PositionStore(std::shared_ptr<ProfileStore> store, std::uint32_t processId)

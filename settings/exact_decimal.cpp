@@ -1,5 +1,7 @@
 #include "settings/exact_decimal.h"
 
+#include <utility>
+
 #include <algorithm>
 
 namespace pextor::settings {
@@ -78,6 +80,16 @@ std::optional<ScannedDecimal> ScanDecimal(std::string_view text,
   digits.append(fractionDigits);
   const auto fractionLength = static_cast<std::int64_t>(fractionDigits.size());
   return ScannedDecimal{Normalized(negative, std::move(digits), exponent - fractionLength), pos};
+}
+
+std::optional<ExactDecimal> ScanWholeText(std::string_view text,
+                                          std::string_view decimalSeparator) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  std::optional<ScannedDecimal> scanned = ScanDecimal(text, decimalSeparator);
+  if (!scanned || scanned->length != text.size()) return std::nullopt;
+  return std::move(scanned->value);
 }
 
 std::optional<std::int32_t> ToInteger(const ExactDecimal& value, Rounding rounding) {

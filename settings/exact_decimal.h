@@ -28,6 +28,10 @@ struct ScannedDecimal {
 // taken only when it has digits. nullopt when the text starts with no number.
 std::optional<ScannedDecimal> ScanDecimal(std::string_view text, std::string_view decimalSeparator);
 
+// The number the whole of text is, with blanks (spaces, tabs) around it allowed; nullopt when
+// text holds anything else. How every stored value is read.
+std::optional<ExactDecimal> ScanWholeText(std::string_view text, std::string_view decimalSeparator);
+
 enum class Rounding { NearestHalfEven, Floor };
 
 // The rounded integer, or nullopt when its magnitude is far beyond any 16-bit value.

@@ -12,21 +12,12 @@ namespace ec = ErrorConstants;
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The exact value when the text is a whole number that fits in 64 bits; none otherwise
 // (no number, a fraction, or far too large).
 std::optional<std::int64_t> WholeNumber(std::string_view text, std::string_view separator) {
-  const std::string_view number = TrimBlanks(text);
-  const std::optional<ScannedDecimal> scanned = ScanDecimal(number, separator);
-  if (!scanned || scanned->length != number.size()) return std::nullopt;
-  const ExactDecimal& value = scanned->value;
+  const std::optional<ExactDecimal> scanned = ScanWholeText(text, separator);
+  if (!scanned) return std::nullopt;
+  const ExactDecimal& value = *scanned;
   if (value.significand.empty()) return 0;
   // The significand has no trailing zeros: a negative exponent leaves a fraction.
   if (value.exponent < 0) return std::nullopt;

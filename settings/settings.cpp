@@ -15,14 +15,6 @@ namespace pextor::settings {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 SettingNumber ToInt16(const ExactDecimal& value, Rounding rounding) {
   const std::optional<std::int32_t> n = ToInteger(value, rounding);
   if (!n || *n < std::numeric_limits<std::int16_t>::min() ||
@@ -53,10 +45,9 @@ std::string IntToSetting(std::int32_t n) {
 }
 
 SettingNumber ConvertSetting(std::string_view text, std::string_view decimalSeparator) {
-  const std::string_view number = TrimBlanks(text);
-  const std::optional<ScannedDecimal> scanned = ScanDecimal(number, decimalSeparator);
-  if (!scanned || scanned->length != number.size()) return {.fault = NumberFault::NotANumber};
-  return ToInt16(scanned->value, Rounding::NearestHalfEven);
+  const std::optional<ExactDecimal> value = ScanWholeText(text, decimalSeparator);
+  if (!value) return {.fault = NumberFault::NotANumber};
+  return ToInt16(*value, Rounding::NearestHalfEven);
 }
 
 std::int16_t SettingToInt(std::string_view text, std::string_view decimalSeparator) {
