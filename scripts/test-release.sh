@@ -13,7 +13,7 @@ done
 
 again=build/release-again
 rm -rf "$again"
-shipped=(PEXTOR_ASCOM pextor_simulator PEXTOR_Focuser_Setup)
+shipped=(PEXTOR_ASCOM pextor_simulator PEXTOR_Focuser_Setup PEXTOR_Alpaca_Server)
 # Both build trees must take the commit time from the same place.
 for preset in win64 win32; do
   echo "=== release-again: $again/$preset-elsewhere"
