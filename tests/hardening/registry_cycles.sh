@@ -16,17 +16,35 @@ source "$root/tests/support/wine_lib.sh"
 export WINE64 WINE32 CLSID
 DLL64=$(winpath "$stage64/PEXTOR_ASCOM.dll") DLL32=$(winpath "$stage32/PEXTOR_ASCOM.dll")
 export DLL64 DLL32
+export KEYS_FILE=$prefix.keys
 session() { wine_session "$prefix" "$@"; }
 
 # Every key of the component registry (machine and user classes) in both views, read live:
-# the wineserver need not have saved its registry file yet.
+# the wineserver need not have saved its registry file yet. A reg that fails says so with its
+# own output (Wine's reg writes its errors to stdout) instead of leaving a short snapshot, and
+# its read, which changes nothing, is tried again up to twice.
 keys() {
   session bash -c '
-    for view in 32 64; do
-      "$WINE64" reg query "HKLM\Software\Classes" /s /reg:$view | sed -n "s/^\(HKEY_.*\)/$view \1/p"
-    done
-    "$WINE64" reg query "HKCU\Software\Classes" /s | sed -n "s/^\(HKEY_.*\)/user \1/p"' |
-    tr -d '\r' | sort -u
+    tree() {
+      # Into a file: a Wine program started by reg may keep a pipe open for as long as it runs.
+      local attempt status out=$KEYS_FILE.reg
+      for attempt in 1 2 3; do
+        "$WINE64" reg query "$1" /s "${@:3}" >"$out" 2>&1 && status=0 || status=$?
+        if [ $status = 0 ]; then
+          sed -n "s/^\(HKEY_.*\)/$2 \1/p" "$out"
+          return 0
+        fi
+        # A tree that is not there (the user classes of a fresh prefix) holds no keys.
+        [ "$2" = user ] && grep -q "Unable to find the specified registry key" "$out" && return 0
+        echo "registry cycles: reg query $1 /s ${*:3} failed (exit $status, try $attempt of 3):" >&2
+        tail -n 5 "$out" >&2
+      done
+      return 1
+    }
+    tree "HKLM\Software\Classes" 32 /reg:32 &&
+      tree "HKLM\Software\Classes" 64 /reg:64 &&
+      tree "HKCU\Software\Classes" user' > "$prefix.keys" || return 1
+  tr -d '\r' < "$prefix.keys" | sort -u
 }
 
 # Registers both, checks the class in both views, unregisters in the order given (bitnesses).
