@@ -54,6 +54,20 @@ bool FromAnotherSite(const Request& request, http::field field) {
   return !authority || *authority != HostOf(request);
 }
 
+// Whether "host:port" names this computer: localhost or a loopback address. A web page whose
+// own name an attacker's DNS points at 127.0.0.1 sends its own name as Host (and as Origin),
+// so only the Host tells such a request from a local program's.
+bool NamesThisComputer(const std::string& hostAndPort) {
+  std::string host = hostAndPort.substr(0, hostAndPort.rfind(':'));
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  if (host == "localhost") return true;
+  boost::system::error_code error;
+  const ip::address address = ip::make_address(host, error);
+  return !error && address.is_loopback();
+}
+
 bool InNetwork(const ip::address& peer, const std::string& entry) {
   boost::system::error_code error;
   if (entry.find('/') == std::string::npos) {
@@ -90,6 +104,10 @@ std::optional<std::string> AccessRules::Refusal(const Request& request,
   if (!PeerAllowed(peer)) {
     return networkAccess_ ? "This computer's address is not on the server's allow list."
                           : "The server serves only programs on its own computer.";
+  }
+  if (!networkAccess_ && !NamesThisComputer(HostOf(request))) {
+    return "A request for another host name is refused: the server serves only this computer "
+           "(localhost, 127.0.0.1).";
   }
   if (FromAnotherSite(request, http::field::origin) ||
       FromAnotherSite(request, http::field::referer)) {

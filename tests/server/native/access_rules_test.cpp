@@ -31,6 +31,35 @@ TEST(AccessRules, ThisComputerAlwaysOthersOnlyWithNetworkAccessAndOnTheList) {
   EXPECT_FALSE(AccessRules(true, {"192.168.1.0/24"}).Refusal(plain, loopback));
 }
 
+// A page of a site whose name its DNS points at 127.0.0.1 sends that name as Host and as
+// Origin alike: while the server serves only this computer, only its own names are served.
+TEST(AccessRules, WhileServingThisComputerOnlyItsOwnHostNamesAreServed) {
+  const auto loopback = ip::make_address("127.0.0.1");
+  const struct {
+    const char* host;
+    bool refused;
+  } rows[] = {
+      {"127.0.0.1:11111", false},
+      {"localhost:11111", false},
+      {"[::1]:11111", false},
+      {"127.0.0.2", false},
+      {"attacker.example:11111", true},
+      {"192.168.1.20:11111", true},
+      {"", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.host);
+    EXPECT_EQ(
+        AccessRules(false, {})
+            .Refusal(RequestWith(row.host, http::field::origin, std::string("http://") + row.host),
+                     loopback)
+            .has_value(),
+        row.refused);
+  }
+  // With other computers allowed, the server is reached by whatever name they use for it.
+  EXPECT_FALSE(AccessRules(true, {}).Refusal(RequestWith("focuspc:11111"), loopback));
+}
+
 TEST(AccessRules, ARequestFromAnotherSitesPageIsRefused) {
   const auto loopback = ip::make_address("127.0.0.1");
   const AccessRules rules(false, {});
